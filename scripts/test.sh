@@ -1,0 +1,30 @@
+#!/bin/sh
+# Builds every configuration and runs its tests through CTest.
+# The main (ci) configuration runs last, so that its CTest summary ends the output.
+set -u
+cd "$(dirname "$0")/.."
+
+presets="asan tsan fuzz ci"
+jobs=$(nproc 2>/dev/null || echo 2)
+failed=""
+
+for preset in $presets; do
+  echo "==> $preset"
+  mkdir -p build; log="build/$preset-configure.log"
+  if ! cmake --preset "$preset" >"$log" 2>&1; then
+    cat "$log"; failed="$failed $preset(configure)"; continue
+  fi
+  rm -f "$log"
+  if ! cmake --build --preset "$preset" -- -k 0; then
+    failed="$failed $preset(build)"; continue
+  fi
+  if ! ctest --preset "$preset" -j "$jobs" ; then
+    failed="$failed $preset(tests)"
+  fi
+done
+
+if [ -n "$failed" ]; then
+  echo "x test: FAILED:$failed" >&2
+  exit 1
+fi
+# On success the CTest summary of the last configuration is the last thing printed.

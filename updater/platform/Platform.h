@@ -1,0 +1,162 @@
+// Platform services of the updater.
+//
+// Everything that differs between Windows and Linux lives behind this header,
+// implemented once per platform (PlatformLinux.cpp, PlatformWindows.cpp). The
+// rest of the updater is the same code everywhere and uses only these calls
+// for files, folders, the profile file, the clock and path mapping.
+//
+// This layer does not use Qt: the Windows build of it is compiled and tested
+// with MinGW, where no Qt is available.
+//
+// Paths are std::filesystem::path in the platform's native form: any bytes
+// on Linux, UTF-16 on Windows. A name read from disk is never re-encoded on
+// its way to a file operation, so a name that is not valid text still names
+// the same file. Texts meant for people (DisplayText) are UTF-8.
+//
+// Windows resolves names without regard to letter case. On Linux the calls
+// marked "case-blind" look for an existing entry that differs only in letter
+// case and use it, so that the updater replaces ALPHA.DLL instead of creating
+// alpha.dll beside it. An exact match always wins over a case-blind one.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+using Path = std::filesystem::path;
+
+// ---------------------------------------------------------------------------
+// Paths
+
+// Maps a Windows path text ("C:\Norvale\GTarvo\", "c:\atu.txt") to a native
+// path. On Linux drive X: is <drive mount root>/x (letter in lower case, the
+// mount root being /mnt as WSL mounts drives) and backslashes become slashes;
+// a trailing backslash stays a trailing separator. On Windows it is the path
+// itself. The text is Windows-1252.
+Path FromWindowsPath(std::string_view windowsPath);
+
+// Linux only has an effect: the folder that stands for /mnt, so that tests
+// never touch the real /mnt. The program itself never calls it.
+void SetDriveMountRootForTesting(const Path& mountRoot);
+
+// The folder form of a path: the same path, ending with exactly one native
+// separator ("/mnt/c/Sistemas" -> "/mnt/c/Sistemas/", "C:\" stays "C:\").
+Path AsFolder(const Path& path);
+
+// The full path of the running program's own file.
+Path OwnExecutablePath();
+
+// The root of the drive or share holding `file`, in folder form: on Windows
+// "D:\" for D:\Release\Pravex.exe and "\\server\share\" for a file below
+// \\server\share; on Linux "<mount root>/x/" when the file lies under
+// "<mount root>/x/", else "/".
+Path DriveRootOf(const Path& file);
+
+// The name or path as text for people, UTF-8. Bytes that are not valid UTF-8
+// become U+FFFD, and control characters (CR, LF, tab, ...) become U+FFFD too,
+// so that a name can never start a new log line.
+std::string DisplayText(const Path& path);
+
+// A path from UTF-8 text (for example a folder chosen in a dialog).
+Path PathFromUtf8(std::string_view utf8);
+
+// ---------------------------------------------------------------------------
+// Files and folders
+
+// Case-blind: `folder` / `name` as the file system would resolve it. When an
+// entry of `folder` matches `name` exactly, or differs only in letter case,
+// the result names that entry; otherwise it is `folder` / `name`. On Windows
+// it is always `folder` / `name`.
+Path ResolveCaseBlind(const Path& folder, const Path& name);
+
+// True when the path exists and is not a folder. A symbolic link counts as
+// what it points to. Not case-blind: callers resolve first.
+bool IsFile(const Path& path);
+
+// True when the path exists and is a folder (a link to a folder counts).
+bool IsFolder(const Path& path);
+
+struct FolderEntry {
+  Path name;         // as stored on disk, without the folder
+  bool hidden;       // Windows hidden attribute; on Linux a name starting with "."
+  bool system;       // Windows system attribute; on Linux anything that is neither
+                     // a regular file nor a folder (fifo, socket, device, broken link)
+  bool directory;    // a folder; a link counts as what it points to
+};
+
+// Every entry of `folder` except "." and "..", in no particular order.
+// Empty when the folder cannot be read.
+std::vector<FolderEntry> ListFolder(const Path& folder);
+
+struct Outcome {
+  bool ok = true;
+  std::string reason;  // the system's own text for the failure, UTF-8; empty when ok
+};
+
+// Copies `from` over `to`, replacing an existing `to`. The copy goes to a
+// temporary file in the folder of `to` and is renamed over `to` in one step,
+// so that `to` is either the old file or the complete new one; on failure the
+// temporary file is removed and `to` is as it was. A `to` that is a symbolic
+// link is replaced, never written through. Contents, permission bits and the
+// modification time are those of `from`. `to` is used as given: callers
+// resolve it case-blind first.
+Outcome CopyFileReplacing(const Path& from, const Path& to);
+
+// Writes `bytes` as the whole content of `to`, replacing an existing file the
+// same safe way as CopyFileReplacing.
+Outcome WriteFileReplacing(const Path& to, std::string_view bytes);
+
+// Renames `from` to `to` unless something named `to` exists already,
+// judged case-blind. Never replaces a file.
+bool RenameNoReplace(const Path& from, const Path& to);
+
+// Creates exactly one folder; a missing parent is not created.
+bool CreateSingleFolder(const Path& path);
+
+// Deletes one file (not a folder).
+bool RemoveFile(const Path& path);
+
+// Copies the folder `from`, with everything in it, to `to`. On Windows this is
+// the shell's folder copy (SHFileOperationA, FO_COPY, owned by `ownerWindow`)
+// and reports nothing. On Linux `to` becomes a copy of `from`; when `to`
+// already is a folder the copy merges into it (files replaced the safe way of
+// CopyFileReplacing, new ones added, subfolders merged). Returns the files
+// that could not be copied, each with its path relative to `from` and the
+// reason; a missing `from` copies nothing and returns nothing.
+struct CopyFailure {
+  Path relativePath;
+  std::string reason;
+};
+std::vector<CopyFailure> ShellCopyFolder(const Path& from, const Path& to, void* ownerWindow);
+
+// ---------------------------------------------------------------------------
+// The profile file
+
+// The value of `key` in `section` of the INI file `iniFile`, with the meaning
+// of GetPrivateProfileString: section and key names match without regard to
+// case, blanks around names and values are trimmed, one pair of enclosing
+// quotes is removed, the first match wins, comment lines are ignored;
+// `fallback` when the file, the section or the key is missing. A UTF-8
+// byte-order mark at the start of the file is ignored. Bytes as in the file.
+std::string ReadProfileString(const Path& iniFile, std::string_view section,
+                              std::string_view key, std::string_view fallback);
+
+// ---------------------------------------------------------------------------
+// The clock
+
+struct TimeOfDay {
+  int hour;    // 0-23
+  int minute;  // 0-59
+  int second;  // 0-59
+};
+
+// The local wall-clock time of day.
+TimeOfDay LocalTimeOfDay();
+
+// The user's time separator (":" on Linux; the locale's on Windows), UTF-8.
+std::string LocalTimeSeparator();
+
+}  // namespace platform
