@@ -1,0 +1,249 @@
+// Safe file replacement on Linux: the new content goes to a temporary file
+// beside the destination and is renamed over it in one step, so that an
+// installed file is either the old one or the complete new one.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <random>
+#include <set>
+#include <utility>
+
+#include "LinuxErrors.h"
+#include "Platform.h"
+
+namespace platform {
+namespace {
+
+using linux_detail::Failed;
+
+constexpr std::size_t kMaxNameBytes = 255;
+constexpr std::string_view kTempMarker = ".pravex-";
+constexpr std::size_t kTempRandomChars = 6;
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() { Close(); }
+  void Reset(int fd) {
+    Close();
+    fd_ = fd;
+  }
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  // Closes now; the error of close() matters for the last writes.
+  int Close() {
+    const int result = fd_ >= 0 ? ::close(fd_) : 0;
+    fd_ = -1;
+    return result;
+  }
+
+ private:
+  int fd_;
+};
+
+std::string RandomSuffix() {
+  static constexpr std::string_view kAlphabet =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  thread_local std::mt19937_64 generator{
+      std::random_device{}() ^
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())};
+  std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
+  std::string suffix;
+  for (std::size_t i = 0; i < kTempRandomChars; ++i) suffix += kAlphabet[pick(generator)];
+  return suffix;
+}
+
+// A new file beside `to`, hidden, named after it and created exclusively;
+// the name is cut so that it stays within the file system's name limit.
+struct TempFile {
+  FileDescriptor fd;
+  Path path;
+};
+
+int CreateTempBeside(const Path& to, TempFile& temp) {
+  const std::size_t room = kMaxNameBytes - 1 - kTempMarker.size() - kTempRandomChars;
+  const std::string base = to.filename().native().substr(0, room);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp.path = to.parent_path() / ("." + base + std::string(kTempMarker) + RandomSuffix());
+    const int fd = ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      temp.fd.Reset(fd);
+      return 0;
+    }
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+
+int WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return 0;
+}
+
+int CopyByReadWrite(int in, int out) {
+  std::vector<char> buffer(1 << 20);
+  for (;;) {
+    const ssize_t got = ::read(in, buffer.data(), buffer.size());
+    if (got == 0) return 0;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (const int err = WriteAll(out, buffer.data(), static_cast<std::size_t>(got))) return err;
+  }
+}
+
+bool KernelCopyUnsupported(int err) {
+  return err == EXDEV || err == EINVAL || err == ENOSYS || err == EOPNOTSUPP || err == EBADF;
+}
+
+// In-kernel copies first (reflinks where the file system has them); plain
+// reads and writes where neither copy_file_range nor sendfile works.
+int CopyContents(int in, int out) {
+  constexpr std::size_t kChunk = std::size_t{1} << 30;
+  bool anyCopied = false;
+  for (;;) {
+    const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, kChunk, 0);
+    if (copied == 0) return 0;
+    if (copied > 0) {
+      anyCopied = true;
+      continue;
+    }
+    if (errno == EINTR) continue;
+    if (anyCopied || !KernelCopyUnsupported(errno)) return errno;
+    break;
+  }
+  for (;;) {
+    const ssize_t sent = ::sendfile(out, in, nullptr, kChunk);
+    if (sent == 0) return 0;
+    if (sent > 0) {
+      anyCopied = true;
+      continue;
+    }
+    if (errno == EINTR) continue;
+    if (anyCopied || !KernelCopyUnsupported(errno)) return errno;
+    break;
+  }
+  return CopyByReadWrite(in, out);
+}
+
+// Opens a regular file for reading without blocking on a fifo.
+int OpenSource(const Path& from, FileDescriptor& fd, struct stat& st) {
+  fd.Reset(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd.valid()) return errno;
+  if (::fstat(fd.get(), &st) != 0) return errno;
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  if (!S_ISREG(st.st_mode)) return EINVAL;
+  const int flags = ::fcntl(fd.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return errno;
+  return 0;
+}
+
+// Writes the temporary file with `fill`, then renames it over `to`; on any
+// failure the temporary file is removed and `to` is left alone.
+template <typename Fill>
+Outcome ReplaceThroughTemp(const Path& to, Fill fill) {
+  if (to.filename().empty()) return Failed(EISDIR);
+  TempFile temp;
+  if (const int err = CreateTempBeside(to, temp)) return Failed(err);
+  int err = fill(temp.fd.get());
+  if (temp.fd.Close() != 0 && err == 0) err = errno;
+  if (err == 0 && ::rename(temp.path.c_str(), to.c_str()) != 0) err = errno;
+  if (err != 0) {
+    ::unlink(temp.path.c_str());
+    return Failed(err);
+  }
+  return {};
+}
+
+}  // namespace
+
+Outcome CopyFileReplacing(const Path& from, const Path& to) {
+  FileDescriptor in;
+  struct stat st;
+  if (const int err = OpenSource(from, in, st)) return Failed(err);
+  return ReplaceThroughTemp(to, [&](int out) {
+    if (const int err = CopyContents(in.get(), out)) return err;
+    if (::fchmod(out, st.st_mode & 0777) != 0) return errno;
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (::futimens(out, times) != 0) return errno;
+    return 0;
+  });
+}
+
+Outcome WriteFileReplacing(const Path& to, std::string_view bytes) {
+  return ReplaceThroughTemp(to, [&](int out) { return WriteAll(out, bytes.data(), bytes.size()); });
+}
+
+// ---------------------------------------------------------------------------
+// The folder copy
+
+namespace {
+
+struct TreeCopy {
+  std::vector<CopyFailure>& failures;
+  std::set<std::pair<dev_t, ino_t>> foldersOnTheWay;  // guards against link loops
+
+  void Fail(const Path& relative, int err) { failures.push_back({relative, linux_detail::ReasonOf(err)}); }
+
+  void CopyFolder(const Path& from, const Path& to, const Path& relative) {
+    if (!IsFolder(to) && !CreateSingleFolder(to)) return Fail(relative, errno);
+    DIR* dir = ::opendir(from.c_str());
+    if (dir == nullptr) return Fail(relative, errno);
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string_view name = entry->d_name;
+      if (name != "." && name != "..") names.emplace_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) CopyEntry(from / name, to, relative / name);
+  }
+
+  // Special files (fifos, sockets, devices, broken links) are left out, as
+  // the copy steps leave out system files.
+  void CopyEntry(const Path& from, const Path& toFolder, const Path& relative) {
+    struct stat st;
+    if (::stat(from.c_str(), &st) != 0) return;
+    const Path to = ResolveCaseBlind(toFolder, from.filename());
+    if (S_ISDIR(st.st_mode)) {
+      const auto id = std::make_pair(st.st_dev, st.st_ino);
+      if (!foldersOnTheWay.insert(id).second) return;
+      CopyFolder(from, to, relative);
+      foldersOnTheWay.erase(id);
+    } else if (S_ISREG(st.st_mode)) {
+      const Outcome outcome = CopyFileReplacing(from, to);
+      if (!outcome.ok) failures.push_back({relative, outcome.reason});
+    }
+  }
+};
+
+}  // namespace
+
+std::vector<CopyFailure> ShellCopyFolder(const Path& from, const Path& to, void* /*ownerWindow*/) {
+  std::vector<CopyFailure> failures;
+  struct stat st;
+  if (::stat(from.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return failures;
+  TreeCopy copy{failures, {{st.st_dev, st.st_ino}}};
+  copy.CopyFolder(from, to, Path{});
+  return failures;
+}
+
+}  // namespace platform
