@@ -1,0 +1,21 @@
+#include "AppFonts.h"
+
+#include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+#include <QStringList>
+
+void InstallWindowFonts() {
+#ifndef Q_OS_WIN
+  const QStringList wineFolders{QStringLiteral("/usr/share/wine/fonts"),
+                                QStringLiteral("/usr/lib/wine/fonts")};
+  for (const QString& folder : wineFolders) {
+    for (const char* file : {"tahoma.ttf", "tahomabd.ttf"}) {
+      const QString path = folder + QLatin1Char('/') + QLatin1String(file);
+      if (QFile::exists(path)) QFontDatabase::addApplicationFont(path);
+    }
+  }
+  QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
+  QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"));
+#endif
+}

@@ -1,0 +1,33 @@
+// The busy bar: a white bar across which a shaded band slides to the right and
+// back, 2 pixels every 50 ms, while the bar is active. It moves only while the
+// GUI thread processes events, so it stands still during a file copy.
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+class BusyBar : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kBandWidth = 50;
+  static constexpr int kStepPixels = 2;
+  static constexpr int kStepMilliseconds = 50;
+
+  explicit BusyBar(QWidget* parent = nullptr);
+
+  void Start();
+  void Stop();
+  bool IsActive() const { return timer_.isActive(); }
+  int BandLeft() const { return bandLeft_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void Advance();
+
+  QTimer timer_;
+  int bandLeft_ = 0;
+  int direction_ = 1;
+};

@@ -1,0 +1,30 @@
+// What a copy step uses of the main window. The main window implements it;
+// the copy workers read it anew at every step.
+#pragma once
+
+#include <QString>
+
+#include "FileList.h"
+#include "GradientProgressBar.h"
+#include "Platform.h"
+
+class CopyHost {
+ public:
+  virtual ~CopyHost() = default;
+
+  virtual const platform::Path& SourceFolder() const = 0;
+  virtual const platform::Path& TargetFolder() const = 0;
+  virtual const platform::Path& SourceNFeFolder() const = 0;
+  virtual const platform::Path& TargetNFeFolder() const = 0;
+
+  virtual const FileList& Files() const = 0;
+  virtual GradientProgressBar& Progress() = 0;
+  virtual void AddLogLine(const QString& line) = 0;
+
+  // The updater's own file name, passed over by every copy phase.
+  virtual const platform::Path& OwnFileName() const = 0;
+  // The pause after each copied file, in hundredths of a second.
+  virtual int PauseHundredths() const = 0;
+  // Called once for every file that could not be copied.
+  virtual void CountFailedCopy() = 0;
+};

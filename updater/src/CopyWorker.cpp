@@ -1,0 +1,75 @@
+#include "CopyWorker.h"
+
+#include <exception>
+
+#include "Delay.h"
+#include "DisplayName.h"
+
+CopyWorker::CopyWorker(CopyHost& host) : host_(host) {}
+
+void CopyWorker::run() {
+  positionCounter_ = 0;
+  while (!Terminated() && !stepFailed_) {
+    QMetaObject::invokeMethod(this, [this] { CopyStep(); }, Qt::BlockingQueuedConnection);
+    ++positionCounter_;
+  }
+  emit Done(this);
+}
+
+void CopyWorker::CopyStep() {
+  const FileList& files = host_.Files();
+  if (positionCounter_ >= files.Count()) {
+    stepFailed_ = true;
+    return;
+  }
+  if (files.At(positionCounter_) == host_.OwnFileName()) {
+    if (positionCounter_ == files.Count() - 1) Terminate();
+    return;
+  }
+  copied_ = false;
+  LogCopy();
+  try {
+    if (!CopyFile(files.At(positionCounter_))) {
+      // The error line stands in for the conclude line; the progress still
+      // advances so that the phase ends where it would have.
+      AdvanceProgress();
+      return;
+    }
+    Delay(host_.PauseHundredths());
+  } catch (const std::exception& error) {
+    host_.AddLogLine(QStringLiteral("*** Erro: ") + QString::fromUtf8(error.what()));
+  }
+  copied_ = true;
+  LogCopy();
+}
+
+bool CopyWorker::CopyFile(const platform::Path& name) {
+  platform::Outcome outcome;
+  try {
+    outcome = platform::CopyFileReplacing(FromFolder() / name,
+                                          platform::ResolveCaseBlind(ToFolder(), name));
+  } catch (const std::exception& error) {
+    outcome = {false, error.what()};
+  }
+  if (outcome.ok) return true;
+  host_.AddLogLine(QStringLiteral("*** Erro: Não foi possível copiar \"%1\": %2")
+                       .arg(DisplayName(name), QString::fromStdString(outcome.reason)));
+  host_.CountFailedCopy();
+  return false;
+}
+
+void CopyWorker::LogCopy() {
+  const QString name = DisplayName(host_.Files().At(positionCounter_));
+  if (!copied_) {
+    host_.AddLogLine(QStringLiteral("Copiando \"%1\"").arg(name));
+    return;
+  }
+  host_.AddLogLine(QStringLiteral("\"%1\" copiado").arg(name));
+  AdvanceProgress();
+}
+
+void CopyWorker::AdvanceProgress() {
+  GradientProgressBar& progress = host_.Progress();
+  progress.setPosition(progress.position() + 1);
+  if (progress.position() == progress.maximum()) Terminate();
+}

@@ -1,0 +1,49 @@
+// The copy worker: one design shared by ThAtuExe and ThAtuNFe.
+//
+// The worker thread does no file work. For each entry of the file list it has
+// CopyStep run on the GUI thread and waits for it (a blocking queued call), so
+// that files, the file list, the log and the progress bar are only touched
+// there. When the body ends, Done is emitted through a blocking connection:
+// the completion handler runs on the GUI thread while this thread waits.
+#pragma once
+
+#include <QThread>
+#include <atomic>
+#include <cstddef>
+
+#include "CopyHost.h"
+
+class CopyWorker : public QThread {
+  Q_OBJECT
+
+ public:
+  explicit CopyWorker(CopyHost& host);
+
+  // The stop request, read by the body before each step.
+  void Terminate() { terminated_ = true; }
+  bool Terminated() const { return terminated_; }
+
+ signals:
+  void Done(CopyWorker* sender);
+
+ protected:
+  // The body: Execute.
+  void run() override;
+
+  virtual const platform::Path& FromFolder() const = 0;
+  virtual const platform::Path& ToFolder() const = 0;
+
+  CopyHost& host_;
+
+ private:
+  void CopyStep();
+  void LogCopy();
+  void AdvanceProgress();
+  bool CopyFile(const platform::Path& name);
+
+  std::size_t positionCounter_ = 0;
+  bool copied_ = false;
+  // Set by a step that finds no entry at the position counter: the body ends.
+  bool stepFailed_ = false;
+  std::atomic<bool> terminated_{false};
+};

@@ -1,0 +1,35 @@
+#include "QtPrompts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+void QtPrompts::ShowMessage(QWidget* parent, const QString& text) {
+  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
+                  QMessageBox::Ok, parent);
+  box.exec();
+}
+
+std::optional<QString> QtPrompts::ChooseFolder(QWidget* parent, const QString& prompt,
+                                               const QString& root) {
+  QFileDialog dialog(parent, prompt, root);
+  dialog.setFileMode(QFileDialog::Directory);
+  // ReadOnly disables creating, renaming and deleting in the dialog; the
+  // button that creates a folder is hidden as well, not only disabled.
+  dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly |
+                    QFileDialog::DontResolveSymlinks
+#ifndef Q_OS_WIN
+                    | QFileDialog::DontUseNativeDialog
+#endif
+  );
+  dialog.setSidebarUrls({QUrl::fromLocalFile(root)});
+  if (QWidget* newFolder = dialog.findChild<QWidget*>(QStringLiteral("newFolderButton"))) {
+    newFolder->hide();
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    return std::nullopt;
+  }
+  return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+}

@@ -1,0 +1,18 @@
+// Test seams of the update run. The program itself always uses the defaults.
+#pragma once
+
+#include "Platform.h"
+
+struct RunOptions {
+  // The updater's own file; its folder is the release folder. Empty: the
+  // running program's file.
+  platform::Path ownExecutable;
+  // The pause after each copied file, in hundredths of a second.
+  int pauseHundredths = 100;
+  // The folder that stands for /mnt, where drive X: is <root>/x. Empty: /mnt.
+  platform::Path driveMountRoot;
+  // Milliseconds after the window is shown at which the run starts when no
+  // activation has come (a bare X server without a window manager may never
+  // activate the window).
+  int activationFallbackMs = 300;
+};

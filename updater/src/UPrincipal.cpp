@@ -1,0 +1,370 @@
+#include "UPrincipal.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTimer>
+#include <array>
+
+#include "CaseBlindFolder.h"
+#include "DisplayName.h"
+#include "Housekeeping.h"
+#include "StatusLogRtf.h"
+#include "TimeText.h"
+#include "UThAtuExe.h"
+#include "UThAtuNFe.h"
+#include "WindowColours.h"
+#include "ui_UPrincipal.h"
+
+namespace {
+
+const QString kSeparatorLine = QStringLiteral("************");
+
+QFont PixelFont(const QString& family, int pixels, bool bold = false) {
+  QFont font(family);
+  font.setPixelSize(pixels);
+  font.setBold(bold);
+  return font;
+}
+
+// Only ASCII letters change, as the Windows ANSI upper-casing of the header does.
+QString AsciiUpper(const QString& text) {
+  QString upper = text;
+  for (QChar& c : upper) {
+    if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 'a' + 'A');
+  }
+  return upper;
+}
+
+}  // namespace
+
+QString TFPrincipal::Title() { return QStringLiteral("Atualização dos Sistemas Norvale Tecnologia"); }
+
+TFPrincipal::TFPrincipal(Prompts& prompts, RunOptions options, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      ui_(std::make_unique<Ui::TFPrincipal>()),
+      prompts_(prompts),
+      options_(std::move(options)) {
+  if (!options_.driveMountRoot.empty()) {
+    platform::SetDriveMountRootForTesting(options_.driveMountRoot);
+  }
+  ui_->setupUi(this);
+  setObjectName(QStringLiteral("FPrincipal"));
+  setFixedSize(241, 380);
+
+  QPalette windowPalette = palette();
+  windowPalette.setColor(QPalette::Window, Qt::white);
+  setPalette(windowPalette);
+  setFont(PixelFont(QStringLiteral("Tahoma"), 11));
+
+  for (QWidget* box : {ui_->rbExe, ui_->rbDll, ui_->rbNFe}) {
+    box->setFont(PixelFont(QStringLiteral("Tahoma"), 13, true));
+    box->setStyleSheet(QStringLiteral("QCheckBox { background: transparent; }"
+                                      "QCheckBox:hover { color: red; }"));
+  }
+
+  QTextEdit& log = *ui_->reStatus;
+  log.setFont(PixelFont(QStringLiteral("Courier New"), 11));
+  QPalette logPalette = log.palette();
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    logPalette.setColor(group, QPalette::Base, Qt::black);
+    logPalette.setColor(group, QPalette::Text, kLogTextColour);
+  }
+  // The selection shows only while the panel has the keyboard focus.
+  logPalette.setColor(QPalette::Inactive, QPalette::Highlight, Qt::black);
+  logPalette.setColor(QPalette::Inactive, QPalette::HighlightedText, kLogTextColour);
+  log.setPalette(logPalette);
+  log.setLineWrapMode(QTextEdit::WidgetWidth);
+  log.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  log.document()->setDefaultTextOption([] {
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+  }());
+
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    move(area.center() - QPoint(width() / 2, height() / 2));
+  }
+  FormCreate();
+}
+
+TFPrincipal::~TFPrincipal() {
+  // Every worker has ended its body by now, or is returning from its
+  // completion handler; none is left running when the window goes.
+  for (const std::unique_ptr<CopyWorker>& worker : workers_) worker->wait();
+}
+
+GradientProgressBar& TFPrincipal::Progress() { return *ui_->pbUnico; }
+
+void TFPrincipal::FormCreate() {
+  const platform::Path ownExecutable =
+      options_.ownExecutable.empty() ? platform::OwnExecutablePath() : options_.ownExecutable;
+  ownFileName_ = ownExecutable.filename();
+  sourceFolder_ = platform::AsFolder(ownExecutable.parent_path());
+  editionLetter_ = platform::ReadProfileString(
+      platform::ResolveCaseBlind(sourceFolder_, "PROGRAMA.INI"), "PROGRAMA", "Nome", "G");
+  const bool backOffice = editionLetter_ == "G";
+  targetFolder_ = ResolveFolderCaseBlind(platform::FromWindowsPath(
+      backOffice ? "C:\\Norvale\\GTarvo\\" : "C:\\Norvale\\Frente de caixa\\"));
+  systemDisplayName_ = backOffice ? QStringLiteral("Gerencial Tarvo") : QStringLiteral("Comercial Tarvo");
+}
+
+void TFPrincipal::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  FormShow();
+  // Under a bare X server or the offscreen platform nobody activates the
+  // window: ask for it, and start anyway when the activation does not come.
+  activateWindow();
+  QTimer::singleShot(options_.activationFallbackMs, this, &TFPrincipal::StartRunOnce);
+}
+
+void TFPrincipal::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && shown_) {
+    // Not inside the activation's own dispatch: the run opens modal dialogs.
+    QTimer::singleShot(0, this, &TFPrincipal::StartRunOnce);
+  }
+}
+
+void TFPrincipal::closeEvent(QCloseEvent* event) {
+  if (runUnderWay_) {
+    event->ignore();  // the run goes on to its end
+    return;
+  }
+  FormClose();
+  event->accept();
+}
+
+void TFPrincipal::StartRunOnce() {
+  if (runStarted_) return;
+  runStarted_ = true;
+  FormActivate();
+}
+
+void TFPrincipal::FormShow() {
+  const bool releaseHasNFe = platform::IsFolder(platform::ResolveCaseBlind(sourceFolder_, "NFe"));
+  if (releaseHasNFe) {
+    ui_->rbExe->move(ui_->rbExe->x(), 14);
+    ui_->rbDll->move(ui_->rbDll->x(), 35);
+    ui_->rbNFe->move(ui_->rbNFe->x(), 56);
+  } else {
+    ui_->rbExe->move(ui_->rbExe->x(), 18);
+    ui_->rbDll->move(ui_->rbDll->x(), 44);
+    ui_->rbNFe->hide();
+  }
+  lineCounter_ = 0;
+  characterTotal_ = 0;
+  ui_->reStatus->clear();
+  ui_->pbGeral->Start();
+  ui_->pbUnico->setPosition(0);
+}
+
+void TFPrincipal::FormClose() { ui_->pbGeral->Stop(); }
+
+void TFPrincipal::FormActivate() {
+  runUnderWay_ = true;
+  if (!ConfirmTargetFolder()) {
+    prompts_.ShowMessage(this, QStringLiteral("Problemas na atualização.\nA atualização será finalizada."));
+    EndRun(kAborted);
+    return;
+  }
+  sourceNFeFolder_ = PrepareNFeFolders();
+  startTime_ = platform::LocalTimeOfDay();
+  ui_->sbBarra->setText(DisplayName(targetFolder_));
+  AddLogLine(kSeparatorLine);
+  AddLogLine(AsciiUpper(QStringLiteral("Sistema ") + systemDisplayName_));
+  AddLogLine(kSeparatorLine);
+  AddLogLine(QStringLiteral("Iniciando atualização \"EXECUTÁVEIS\""));
+  AddLogLine(kSeparatorLine);
+  StartExeWorker();
+  // First housekeeping point. The worker's first copy step can only run once
+  // this handler has returned to the event loop, so no release file has been
+  // copied yet.
+  DeleteAuthenticationList();
+}
+
+bool TFPrincipal::ConfirmTargetFolder() {
+  if (platform::IsFolder(targetFolder_)) return true;
+  prompts_.ShowMessage(this, QStringLiteral("Diretório padrão de instalação não encontrado:\n"
+                                            "     \"%1\"\n"
+                                            "Informe o diretório onde o Sistema %2 está instalado.")
+                                 .arg(DisplayName(targetFolder_), systemDisplayName_));
+  const platform::Path driveC = platform::FromWindowsPath("C:\\");
+  const platform::Path root = platform::IsFolder(driveC) ? driveC : platform::Path("/");
+  const std::optional<QString> chosen =
+      prompts_.ChooseFolder(this, QStringLiteral("Diretório de instalação"), DisplayName(root));
+  if (!chosen) return false;
+  targetFolder_ = platform::AsFolder(platform::PathFromUtf8(chosen->toStdString()));
+  return true;
+}
+
+platform::Path TFPrincipal::PrepareNFeFolders() {
+  const platform::Path releaseNFe = platform::ResolveCaseBlind(sourceFolder_, "NFe");
+  if (!platform::IsFolder(releaseNFe)) return {};
+  const platform::Path installedNFe = platform::ResolveCaseBlind(targetFolder_, "NFe");
+  if (!platform::IsFolder(installedNFe)) {
+    static constexpr std::array<const char*, 8> kSubfolders{
+        "01-envio", "02-envio_lote", "03-retorno", "04-enviados",
+        "05-erro",  "06-backup",     "07-validos", "schemas"};
+    try {
+      platform::CreateSingleFolder(installedNFe);
+      for (const char* subfolder : kSubfolders) {
+        platform::CreateSingleFolder(platform::ResolveCaseBlind(installedNFe, subfolder));
+      }
+    } catch (...) {
+      // A failure ends the tree's creation and is not reported.
+    }
+  }
+  targetNFeFolder_ = platform::AsFolder(platform::ResolveCaseBlind(targetFolder_, "NFe"));
+  return platform::AsFolder(releaseNFe);
+}
+
+void TFPrincipal::StartExeWorker() {
+  auto worker = std::make_unique<ThAtuExe>(*this);
+  exeWorker_ = worker.get();
+  StartWorker(std::move(worker), sourceFolder_, &TFPrincipal::ExeWorkerDone);
+}
+
+void TFPrincipal::StartNFeWorker() {
+  auto worker = std::make_unique<ThAtuNFe>(*this);
+  nfeWorker_ = worker.get();
+  StartWorker(std::move(worker), sourceNFeFolder_, &TFPrincipal::NFeWorkerDone);
+}
+
+void TFPrincipal::StartWorker(std::unique_ptr<CopyWorker> worker, const platform::Path& folder,
+                              void (TFPrincipal::*completion)(CopyWorker*)) {
+  flbArquivos.Fill(folder);
+  // The maximum is the number of entries the phase will copy: every entry
+  // but the updater's own file.
+  int toCopy = 0;
+  for (const platform::Path& name : flbArquivos.Names()) toCopy += name == ownFileName_ ? 0 : 1;
+  GradientProgressBar& progress = *ui_->pbUnico;
+  progress.setMinimum(0);
+  progress.setMaximum(toCopy);
+  progress.setPosition(0);
+  // Blocking: the handler runs on this thread while the worker thread waits.
+  connect(worker.get(), &CopyWorker::Done, this, completion, Qt::BlockingQueuedConnection);
+  CopyWorker& started = *worker;
+  workers_.push_back(std::move(worker));
+  started.start(QThread::IdlePriority);
+}
+
+void TFPrincipal::ExeWorkerDone(CopyWorker*) {
+  exeWorker_ = nullptr;
+  ui_->pbUnico->setPosition(0);
+  ui_->rbExe->setChecked(true);
+  MigrateOrderPadFiles();
+  CopyDllsFolder();
+  if (editionLetter_ != "G") RemoveBackOfficePrograms();
+  AddLogLine(QStringLiteral("Atualização \"EXECUTÁVEIS\" finalizada"));
+  AddLogLine(kSeparatorLine);
+  ui_->rbDll->setChecked(true);
+  if (!sourceNFeFolder_.empty()) {
+    AddLogLine(QStringLiteral("Iniciando atualização \"NFe\""));
+    AddLogLine(kSeparatorLine);
+    StartNFeWorker();
+    return;
+  }
+  FinishRun();
+}
+
+void TFPrincipal::NFeWorkerDone(CopyWorker*) {
+  nfeWorker_ = nullptr;
+  ui_->pbUnico->setPosition(0);
+  ui_->rbNFe->setChecked(true);
+  AddLogLine(QStringLiteral("Atualização \"NFe\" finalizada"));
+  AddLogLine(kSeparatorLine);
+  FinishRun();
+}
+
+QString TFPrincipal::SummaryFirstLine() const {
+  return failedCopies_ == 0 ? QStringLiteral("ATUALIZAÇÃO CONCLUÍDA")
+                            : QStringLiteral("ATUALIZAÇÃO CONCLUÍDA COM ERROS");
+}
+
+void TFPrincipal::FinishRun() {
+  const QString failedLine = QStringLiteral("Arquivos não copiados: %1").arg(failedCopies_);
+  AddLogLine(SummaryFirstLine());
+  if (failedCopies_ > 0) AddLogLine(failedLine);
+  AddLogLine(QStringLiteral("Início: ") + TimeText(startTime_));
+  AddLogLine(QStringLiteral("Fim   : ") + TimeText(platform::LocalTimeOfDay()));
+  AddLogLine(kSeparatorLine);
+  SaveLog();
+  ui_->StatusBar1->setText(QStringLiteral("TERMINADO"));
+  QString summary = SummaryFirstLine();
+  if (failedCopies_ > 0) summary += QLatin1Char('\n') + failedLine;
+  summary += QStringLiteral("\nInício: ") + TimeText(startTime_);
+  summary += QStringLiteral("\nFim   : ") + TimeText(platform::LocalTimeOfDay());
+  prompts_.ShowMessage(this, summary);
+  EndRun(failedCopies_ == 0 ? kClean : kCopyFailed);
+}
+
+void TFPrincipal::EndRun(int exitStatus) {
+  runUnderWay_ = false;
+  emit RunEnded(exitStatus);
+}
+
+void TFPrincipal::AddLogLine(const QString& line) {
+  QTextEdit& panel = *ui_->reStatus;
+  QTextCursor cursor(panel.document());
+  cursor.movePosition(QTextCursor::End);
+  if (lineCounter_ > 0) cursor.insertBlock();
+  cursor.insertText(line);  // plain text: never read as markup
+
+  // The new line is the last block; select it by its own extent so that the
+  // highlight covers exactly its characters, wrapped or not. The caret stays
+  // at the line's start, where the panel scrolls to.
+  const QTextBlock block = panel.document()->lastBlock();
+  QTextCursor selection(panel.document());
+  selection.setPosition(block.position() + block.length() - 1);
+  selection.setPosition(block.position(), QTextCursor::KeepAnchor);
+  panel.setTextCursor(selection);
+  panel.ensureCursorVisible();
+  panel.setFocus();
+  panel.viewport()->repaint();
+
+  logLines_.push_back(line);
+  ++lineCounter_;
+  characterTotal_ += static_cast<int>(line.size()) + 2;
+  emit LogLineAdded(line);
+}
+
+void TFPrincipal::DeleteAuthenticationList() { core::DeleteAuthenticationList(targetFolder_); }
+
+void TFPrincipal::MigrateOrderPadFiles() { core::MigrateOrderPadFiles(targetFolder_); }
+
+void TFPrincipal::CopyDllsFolder() {
+  void* owner = reinterpret_cast<void*>(window()->winId());
+  for (const platform::CopyFailure& failure :
+       core::CopyDllsFolder(sourceFolder_, targetFolder_, owner)) {
+    AddLogLine(QStringLiteral("*** Erro: Não foi possível copiar \"%1\": %2")
+                   .arg(DisplayName(failure.relativePath), QString::fromStdString(failure.reason)));
+    CountFailedCopy();
+  }
+}
+
+void TFPrincipal::RemoveBackOfficePrograms() { core::RemoveBackOfficePrograms(targetFolder_); }
+
+void TFPrincipal::SaveLog() {
+  std::vector<std::string> lines;
+  lines.reserve(logLines_.size());
+  for (const QString& line : logLines_) lines.push_back(line.toStdString());
+  const std::string document = core::StatusLogRtf(lines);
+  // c:\atu.txt, else atu.txt in the root of the program's own drive, else
+  // beside the program, so that the log of the run is never lost silently.
+  const platform::Path candidates[] = {
+      platform::ResolveCaseBlind(platform::FromWindowsPath("c:\\"), "atu.txt"),
+      platform::ResolveCaseBlind(platform::DriveRootOf(sourceFolder_ / ownFileName_), "atu.txt"),
+      platform::ResolveCaseBlind(sourceFolder_, "atu.txt"),
+  };
+  for (const platform::Path& file : candidates) {
+    if (platform::WriteFileReplacing(file, document).ok) return;
+  }
+}

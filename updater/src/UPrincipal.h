@@ -1,0 +1,117 @@
+// The main window FPrincipal and the update run it carries: from the first
+// activation through the two copy phases and the housekeeping to the summary.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CopyHost.h"
+#include "FileList.h"
+#include "Platform.h"
+#include "Prompts.h"
+#include "RunOptions.h"
+
+namespace Ui {
+class TFPrincipal;
+}
+class CopyWorker;
+
+class TFPrincipal : public QWidget, public CopyHost {
+  Q_OBJECT
+
+ public:
+  // The exit status of the program.
+  enum ExitStatus { kClean = 0, kCopyFailed = 1, kAborted = 2 };
+
+  static QString Title();
+
+  explicit TFPrincipal(Prompts& prompts, RunOptions options = {}, QWidget* parent = nullptr);
+  ~TFPrincipal() override;
+
+  // CopyHost
+  const platform::Path& SourceFolder() const override { return sourceFolder_; }
+  const platform::Path& TargetFolder() const override { return targetFolder_; }
+  const platform::Path& SourceNFeFolder() const override { return sourceNFeFolder_; }
+  const platform::Path& TargetNFeFolder() const override { return targetNFeFolder_; }
+  const FileList& Files() const override { return flbArquivos; }
+  GradientProgressBar& Progress() override;
+  void AddLogLine(const QString& line) override;
+  const platform::Path& OwnFileName() const override { return ownFileName_; }
+  int PauseHundredths() const override { return options_.pauseHundredths; }
+  void CountFailedCopy() override { ++failedCopies_; }
+
+  const std::string& EditionLetter() const { return editionLetter_; }
+  const QString& SystemDisplayName() const { return systemDisplayName_; }
+  int LineCounter() const { return lineCounter_; }
+  int CharacterTotal() const { return characterTotal_; }
+  bool RunUnderWay() const { return runUnderWay_; }
+  const std::vector<QString>& LogLines() const { return logLines_; }
+
+ signals:
+  // The run has ended (finished or aborted): the program ends with this status.
+  void RunEnded(int exitStatus);
+  void LogLineAdded(const QString& line);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void FormCreate();
+  void FormShow();
+  void FormActivate();
+  void FormClose();
+  void StartRunOnce();
+
+  bool ConfirmTargetFolder();
+  platform::Path PrepareNFeFolders();
+  void StartExeWorker();
+  void StartNFeWorker();
+  void StartWorker(std::unique_ptr<CopyWorker> worker, const platform::Path& folder,
+                   void (TFPrincipal::*completion)(CopyWorker*));
+  void ExeWorkerDone(CopyWorker* sender);
+  void NFeWorkerDone(CopyWorker* sender);
+  void FinishRun();
+
+  // Housekeeping
+  void DeleteAuthenticationList();
+  void MigrateOrderPadFiles();
+  void CopyDllsFolder();
+  void RemoveBackOfficePrograms();
+
+  void SaveLog();
+  QString SummaryFirstLine() const;
+  void EndRun(int exitStatus);
+
+  std::unique_ptr<Ui::TFPrincipal> ui_;
+  Prompts& prompts_;
+  RunOptions options_;
+
+  platform::Path ownFileName_;
+  platform::Path sourceFolder_;
+  std::string editionLetter_;
+  platform::Path targetFolder_;
+  QString systemDisplayName_;
+  platform::Path sourceNFeFolder_;
+  platform::Path targetNFeFolder_;
+  platform::TimeOfDay startTime_{};
+
+  FileList flbArquivos;
+  CopyWorker* exeWorker_ = nullptr;
+  CopyWorker* nfeWorker_ = nullptr;
+  // Every worker the run created; a worker object lives until the window goes.
+  std::vector<std::unique_ptr<CopyWorker>> workers_;
+
+  int lineCounter_ = 0;
+  int characterTotal_ = 0;
+  std::vector<QString> logLines_;
+  int failedCopies_ = 0;
+
+  bool shown_ = false;
+  bool runStarted_ = false;
+  bool runUnderWay_ = false;
+};

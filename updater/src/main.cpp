@@ -1,0 +1,23 @@
+// Pravex: updates an installation of the Norvale systems from the release
+// folder it is started in.
+#include <QApplication>
+
+#include "AppFonts.h"
+#include "QtPrompts.h"
+#include "UPrincipal.h"
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  application.setApplicationDisplayName(TFPrincipal::Title());
+  // The window is never closed before the run ends; the run decides when the
+  // program ends.
+  application.setQuitOnLastWindowClosed(false);
+  InstallWindowFonts();
+
+  QtPrompts prompts;
+  TFPrincipal FPrincipal(prompts);
+  QObject::connect(&FPrincipal, &TFPrincipal::RunEnded, &application, &QApplication::exit,
+                   Qt::QueuedConnection);
+  FPrincipal.show();
+  return application.exec();
+}
