@@ -1,0 +1,95 @@
+#!/bin/sh
+# The library inside a Firebird 3 SuperServer of its own, listening only on
+# 127.0.0.1: eight connections check every case at the same time. The server
+# is stopped by its process id whatever happens (SIGTERM, then SIGKILL).
+#
+# usage: server_test.sh LIBRARY ACCTFUNCS_SOURCE_DIR CASES_SQL_PROGRAM FREE_PORT_PROGRAM
+set -eu
+library=$1 source_dir=$2 cases_sql=$3 free_port=$4
+. "$source_dir/firebird/sandbox.sh"
+
+connections=8
+repeats=200
+password=lumidra
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/lumidra-server.XXXXXX")
+server=""
+stop_server() {
+  [ -n "$server" ] || return 0
+  kill -TERM "$server" 2>/dev/null || true
+  waited=0
+  while kill -0 "$server" 2>/dev/null && [ "$waited" -lt 100 ]; do
+    sleep 0.1; waited=$((waited + 1))
+  done
+  if kill -0 "$server" 2>/dev/null; then
+    echo "server $server ignored SIGTERM; killing it"
+    kill -KILL "$server" 2>/dev/null || true
+  fi
+  wait "$server" 2>/dev/null || true
+  server=""
+}
+trap 'stop_server; rm -rf "$work"' EXIT
+trap 'exit 1' INT TERM
+
+fb_sandbox_create "$work/fb" "$library"
+port=$("$free_port")
+security=$work/security3.fdb
+cat >>"$FIREBIRD/firebird.conf" <<CONF
+ServerMode = Super
+RemoteBindAddress = 127.0.0.1
+RemoteServicePort = $port
+SecurityDatabase = $security
+CONF
+printf '%s = %s\n' "$security" "$security" >"$FIREBIRD/databases.conf"
+
+printf "CREATE DATABASE '%s';\nCREATE USER SYSDBA PASSWORD '%s' USING PLUGIN Srp;\nCOMMIT;\n" \
+  "$security" "$password" | fb_isql
+db=$work/cases.fdb
+fb_sandbox_database "$db" "$source_dir/sql/declare.sql"
+"$cases_sql" setup | fb_isql "$db"
+"$cases_sql" check "$repeats" >"$work/check.sql"
+
+# setsid execs in place here, so $! is the server's own process id.
+setsid /usr/sbin/firebird >"$work/server.log" 2>&1 &
+server=$!
+
+remote="127.0.0.1/$port:$db"
+remote_isql() {
+  timeout 60 isql-fb -q -b -user SYSDBA -password "$password" "$remote" "$@"
+}
+tries=0
+until echo 'SELECT 1 FROM RDB$DATABASE;' | remote_isql >/dev/null 2>&1; do
+  tries=$((tries + 1))
+  if [ "$tries" -ge 100 ] || ! kill -0 "$server" 2>/dev/null; then
+    echo "the server on port $port did not answer"; cat "$work/server.log"; exit 1
+  fi
+  sleep 0.1
+done
+
+# The listening socket must be bound to the loopback address alone.
+port_hex=$(printf '%04X' "$port")
+listening=$(awk -v port=":$port_hex" '$4 == "0A" && substr($2, length($2) - 4) == port { print $2 }' \
+  /proc/net/tcp /proc/net/tcp6)
+if [ "$listening" != "0100007F:$port_hex" ]; then
+  echo "the server listens on: $listening"; exit 1
+fi
+echo "ok: the server listens on 127.0.0.1:$port only"
+
+clients=""
+for n in $(seq "$connections"); do
+  remote_isql -i "$work/check.sql" >"$work/client$n.out" 2>&1 &
+  clients="$clients $!"
+done
+for client in $clients; do wait "$client" || true; done
+
+failures=0
+for n in $(seq "$connections"); do
+  if grep -q "ALL CASES HOLD" "$work/client$n.out"; then
+    echo "ok: connection $n"
+  else
+    echo "FAILED: connection $n; isql said:"; cat "$work/client$n.out"
+    failures=$((failures + 1))
+  fi
+done
+kill -0 "$server" 2>/dev/null || { echo "the server died"; cat "$work/server.log"; exit 1; }
+[ "$failures" -eq 0 ] || { echo "$failures connection(s) failed"; exit 1; }
