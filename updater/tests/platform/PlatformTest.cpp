@@ -1,0 +1,590 @@
+// Behaviour of the platform layer. The same tests run on Linux and, built
+// with MinGW, under Wine on Windows; what only one platform can set up (a
+// fifo, a symbolic link, permission bits, a small file system) lives in the
+// helpers of the POSIX block and the tests that need it skip elsewhere.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Platform.h"
+#include "TempTree.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+#else
+#include <windows.h>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Path;
+using testing_tree::MakeTree;
+using testing_tree::ReadFile;
+using testing_tree::ReadTree;
+using testing_tree::TempFolder;
+using testing_tree::Tree;
+using testing_tree::WriteFile;
+
+#ifndef _WIN32
+constexpr bool kPosix = true;
+
+void MakeFifo(const Path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }
+
+void MakeSocket(const Path& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.native().size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, path.c_str());
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ::close(fd);
+}
+
+void SetMode(const Path& path, mode_t mode) { ASSERT_EQ(::chmod(path.c_str(), mode), 0); }
+
+mode_t ModeOf(const Path& path) {
+  struct stat st {};
+  ::stat(path.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+// Runs `body` in a child process and returns its exit status, or -1 when the
+// child did not exit normally. The child may change its credentials or mount
+// namespace without touching the test process.
+int InChildProcess(const std::function<int()>& body) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(body());
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// Runs `body` as a user that file permissions apply to: root ignores them,
+// so as root the body runs as "nobody" in a child process.
+bool WithoutPrivileges(const std::function<bool()>& body) {
+  if (::geteuid() != 0) return body();
+  return InChildProcess([&] {
+           if (::setgid(65534) != 0 || ::setuid(65534) != 0) return 2;
+           return body() ? 1 : 0;
+         }) == 1;
+}
+#else
+constexpr bool kPosix = false;
+#endif
+
+const platform::FolderEntry* FindEntry(const std::vector<platform::FolderEntry>& entries,
+                                       const std::string& name) {
+  for (const auto& entry : entries) {
+    if (platform::DisplayText(entry.name) == name) return &entry;
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Paths
+
+TEST(PathMapping, MapsDrivePathsBelowTheMountRoot) {
+  TempFolder mount;
+  platform::SetDriveMountRootForTesting(mount.path());
+  struct Case {
+    const char* windows;
+    const char* mappedBelowRoot;  // on Linux; on Windows the path stays as it is
+  };
+  const Case cases[] = {
+      {"C:\\Norvale\\GTarvo\\", "c/Norvale/GTarvo/"},
+      {"c:\\atu.txt", "c/atu.txt"},
+      {"D:\\", "d/"},
+      {"C:\\Norvale\\Frente de caixa\\", "c/Norvale/Frente de caixa/"},
+  };
+  for (const Case& c : cases) {
+    const Path expected = kPosix ? Path(mount.path().native() + "/" + c.mappedBelowRoot)
+                                 : Path(c.windows);
+    EXPECT_EQ(platform::FromWindowsPath(c.windows), expected) << c.windows;
+  }
+  platform::SetDriveMountRootForTesting("/mnt");
+}
+
+TEST(PathMapping, MapsWindows1252TextToTheNativeName) {
+  // "C:\Ação\" in Windows-1252.
+  const Path mapped = platform::FromWindowsPath("C:\\A\xE7\xE3o\\");
+  EXPECT_EQ(platform::DisplayText(mapped.parent_path().filename()), "Ação");
+}
+
+TEST(PathMapping, AsFolderEndsWithExactlyOneSeparator) {
+#ifndef _WIN32
+  const std::pair<const char*, const char*> cases[] = {
+      {"/mnt/c/Sistemas", "/mnt/c/Sistemas/"},
+      {"/mnt/c/Sistemas/", "/mnt/c/Sistemas/"},
+      {"/mnt/c/Sistemas//", "/mnt/c/Sistemas/"},
+      {"/", "/"},
+  };
+#else
+  const std::pair<const char*, const char*> cases[] = {
+      {"C:\\Sistemas", "C:\\Sistemas\\"},
+      {"C:\\Sistemas\\", "C:\\Sistemas\\"},
+      {"C:\\", "C:\\"},
+  };
+#endif
+  for (const auto& [path, folder] : cases) {
+    EXPECT_EQ(platform::AsFolder(path).native(), Path(folder).native()) << path;
+  }
+}
+
+TEST(PathMapping, DriveRootOfTheProgramsFile) {
+#ifndef _WIN32
+  TempFolder mount;
+  platform::SetDriveMountRootForTesting(mount.path());
+  const std::string root = mount.path().native();
+  const std::pair<std::string, std::string> cases[] = {
+      {root + "/c/Release/Pravex", root + "/c/"},
+      {root + "/d/Pravex", root + "/d/"},
+      {root + "/cd/Pravex", "/"},
+      {root + "/C/Pravex", "/"},
+      {"/home/user/release/Pravex", "/"},
+      {root + "x/c/Pravex", "/"},
+      {root + "/c/../../elsewhere/Pravex", "/"},
+  };
+#else
+  const std::pair<std::string, std::string> cases[] = {
+      {"D:\\Release\\Pravex.exe", "D:\\"},
+      {"\\\\server\\share\\release\\Pravex.exe", "\\\\server\\share\\"},
+  };
+#endif
+  for (const auto& [file, drive] : cases) {
+    EXPECT_EQ(platform::DriveRootOf(file), Path(drive)) << file;
+  }
+  platform::SetDriveMountRootForTesting("/mnt");
+}
+
+TEST(PathMapping, OwnExecutableIsThisTestProgram) {
+  const Path own = platform::OwnExecutablePath();
+  EXPECT_TRUE(own.is_absolute());
+  EXPECT_TRUE(platform::IsFile(own));
+  EXPECT_EQ(own.stem(), Path("updater_platform_tests"));
+}
+
+TEST(DisplayText, ShowsNamesAsValidUtf8OnOneLine) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Ação.txt", "Ação.txt"},
+      {"a\nb\rc\td", "a\uFFFDb\uFFFDc\uFFFDd"},
+#ifndef _WIN32
+      // Windows names are UTF-16 and cannot hold stray bytes.
+      {"\xE9t\xE9.txt", "\uFFFDt\uFFFD.txt"},
+      {"\xC3", "\uFFFD"},
+      {"x\x7F", "x\uFFFD"},
+#endif
+  };
+  for (const auto& [name, shown] : cases) {
+    EXPECT_EQ(platform::DisplayText(platform::PathFromUtf8(name)), shown);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Case-blind resolution
+
+TEST(ResolveCaseBlind, FindsTheEntryThatDiffersOnlyInLetterCase) {
+  TempFolder dir;
+  MakeTree(dir.path(), {{"ALPHA.DLL", "a"}, {"AÇÃO.TXT", "b"}, {"NFe/XML/", ""}});
+  const std::pair<const char*, const char*> cases[] = {
+      {"alpha.dll", "ALPHA.DLL"},
+      {"ALPHA.DLL", "ALPHA.DLL"},
+      {"ação.txt", "AÇÃO.TXT"},
+      {"nfe", "NFe"},
+      {"nfe/xml", "NFe/XML"},
+      {"missing.dll", "missing.dll"},
+  };
+  for (const auto& [asked, onDisk] : cases) {
+    const Path resolved = platform::ResolveCaseBlind(dir.path(), platform::PathFromUtf8(asked));
+    // Windows resolves by itself: the path names the same entry either way.
+    const Path expected = dir / platform::PathFromUtf8(kPosix ? onDisk : asked);
+    EXPECT_EQ(resolved.lexically_normal(), expected.lexically_normal()) << asked;
+  }
+}
+
+TEST(ResolveCaseBlind, CopyReplacesTheExistingEntryInsteadOfAddingOne) {
+  TempFolder dir;
+  MakeTree(dir.path(), {{"release/alpha.dll", "new"}, {"target/ALPHA.DLL", "old"}});
+  const Path to = platform::ResolveCaseBlind(dir / "target", "alpha.dll");
+  ASSERT_TRUE(platform::CopyFileReplacing(dir / "release/alpha.dll", to).ok);
+  const Tree after = ReadTree(dir / "target");
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(after.begin()->second, "new");
+  if (kPosix) {
+    EXPECT_EQ(after.begin()->first, "ALPHA.DLL");
+  }
+}
+
+#ifndef _WIN32
+TEST(ResolveCaseBlind, ExactMatchWinsThenTheLowestBytes) {
+  TempFolder dir;
+  MakeTree(dir.path(), {{"alpha.DLL", ""}, {"ALPHA.dll", ""}, {"Alpha.Dll", ""}});
+  EXPECT_EQ(platform::ResolveCaseBlind(dir.path(), "alpha.DLL"), dir / "alpha.DLL");
+  EXPECT_EQ(platform::ResolveCaseBlind(dir.path(), "ALPHA.DLL"), dir / "ALPHA.dll");
+}
+
+TEST(ResolveCaseBlind, NamesThatAreNotUtf8MatchOnlyThemselves) {
+  TempFolder dir;
+  WriteFile(dir / "caf\xC9.txt", "");  // Latin-1 É: not UTF-8
+  EXPECT_EQ(platform::ResolveCaseBlind(dir.path(), "CAF\xC9.TXT"), dir / "caf\xC9.txt");
+  EXPECT_EQ(platform::ResolveCaseBlind(dir.path(), "caf\xE9.txt"), dir / "caf\xE9.txt");
+}
+#endif
+
+// ---------------------------------------------------------------------------
+// Existence and the listing
+
+TEST(Listing, ReportsFoldersAndHiddenEntries) {
+  TempFolder dir;
+  MakeTree(dir.path(), {{"plain.txt", "x"}, {"sub/", ""}});
+#ifndef _WIN32
+  WriteFile(dir / ".hidden", "x");
+#else
+  WriteFile(dir / ".hidden", "x");
+  ::SetFileAttributesW((dir / ".hidden").c_str(), FILE_ATTRIBUTE_HIDDEN);
+#endif
+  const auto entries = platform::ListFolder(dir.path());
+  ASSERT_EQ(entries.size(), 3u);
+  const auto* plain = FindEntry(entries, "plain.txt");
+  const auto* sub = FindEntry(entries, "sub");
+  const auto* hidden = FindEntry(entries, ".hidden");
+  ASSERT_TRUE(plain && sub && hidden);
+  EXPECT_FALSE(plain->hidden || plain->system || plain->directory);
+  EXPECT_TRUE(sub->directory);
+  EXPECT_FALSE(sub->hidden || sub->system);
+  EXPECT_TRUE(hidden->hidden);
+  EXPECT_FALSE(hidden->directory);
+}
+
+TEST(Listing, MissingFolderListsNothing) {
+  TempFolder dir;
+  EXPECT_TRUE(platform::ListFolder(dir / "missing").empty());
+}
+
+TEST(Existence, FilesAndFolders) {
+  TempFolder dir;
+  MakeTree(dir.path(), {{"file.txt", ""}, {"folder/", ""}});
+  EXPECT_TRUE(platform::IsFile(dir / "file.txt"));
+  EXPECT_FALSE(platform::IsFolder(dir / "file.txt"));
+  EXPECT_TRUE(platform::IsFolder(dir / "folder"));
+  EXPECT_FALSE(platform::IsFile(dir / "folder"));
+  EXPECT_FALSE(platform::IsFile(dir / "missing"));
+  EXPECT_FALSE(platform::IsFolder(dir / "missing"));
+}
+
+#ifndef _WIN32
+TEST(Listing, SpecialEntriesAreSystemAndLinksCountAsTheirTargets) {
+  TempFolder dir;
+  MakeTree(dir.path(), {{"file.txt", "x"}, {"folder/", ""}});
+  MakeFifo(dir / "fifo");
+  MakeSocket(dir / "socket");
+  fs::create_symlink("file.txt", dir / "link-to-file");
+  fs::create_symlink("folder", dir / "link-to-folder");
+  fs::create_symlink("nowhere", dir / "broken-link");
+
+  const auto entries = platform::ListFolder(dir.path());
+  struct Expected {
+    const char* name;
+    bool system;
+    bool directory;
+  };
+  const Expected cases[] = {
+      {"file.txt", false, false},     {"folder", false, true},
+      {"fifo", true, false},          {"socket", true, false},
+      {"link-to-file", false, false}, {"link-to-folder", false, true},
+      {"broken-link", true, false},
+  };
+  EXPECT_EQ(entries.size(), std::size(cases));
+  for (const Expected& c : cases) {
+    const auto* entry = FindEntry(entries, c.name);
+    ASSERT_NE(entry, nullptr) << c.name;
+    EXPECT_EQ(entry->system, c.system) << c.name;
+    EXPECT_EQ(entry->directory, c.directory) << c.name;
+    EXPECT_FALSE(entry->hidden) << c.name;
+  }
+  EXPECT_TRUE(platform::IsFile(dir / "link-to-file"));
+  EXPECT_TRUE(platform::IsFolder(dir / "link-to-folder"));
+  EXPECT_FALSE(platform::IsFile(dir / "broken-link"));
+}
+#endif
+
+// ---------------------------------------------------------------------------
+// The safe copy
+
+class SafeCopy : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MakeTree(dir.path(), {{"release/new.dll", "new contents"}, {"target/new.dll", "old"}});
+  }
+  Path from() const { return dir / "release/new.dll"; }
+  Path to() const { return dir / "target/new.dll"; }
+
+  // The destination folder holds exactly `expected`: no temporary file left.
+  void ExpectTarget(const Tree& expected) { EXPECT_EQ(ReadTree(dir / "target"), expected); }
+
+  TempFolder dir;
+};
+
+TEST_F(SafeCopy, KeepsContentsAndModificationTime) {
+  const auto stamp = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+  fs::last_write_time(from(), stamp);
+  for (const Path& to : {this->to(), dir / "target/added.dll"}) {
+    const platform::Outcome outcome = platform::CopyFileReplacing(from(), to);
+    ASSERT_TRUE(outcome.ok) << outcome.reason;
+    EXPECT_TRUE(outcome.reason.empty());
+    EXPECT_EQ(fs::last_write_time(to), stamp);
+  }
+  ExpectTarget({{"new.dll", "new contents"}, {"added.dll", "new contents"}});
+}
+
+TEST_F(SafeCopy, WritesTextReplacingTheSameWay) {
+  ASSERT_TRUE(platform::WriteFileReplacing(to(), "{\\rtf1}").ok);
+  ASSERT_TRUE(platform::WriteFileReplacing(dir / "target/atu.txt", "").ok);
+  ExpectTarget({{"new.dll", "{\\rtf1}"}, {"atu.txt", ""}});
+}
+
+TEST_F(SafeCopy, FailureLeavesTheDestinationAsItWas) {
+  MakeTree(dir.path(), {{"target/folder.dll/", ""}});
+  const std::pair<Path, Path> cases[] = {
+      {dir / "release/missing.dll", to()},      // source gone
+      {dir / "release", to()},                  // source is a folder
+      {from(), dir / "target/folder.dll"},      // destination is a folder
+      {from(), dir / "target/missing/x.dll"},   // destination folder missing
+  };
+  for (const auto& [source, destination] : cases) {
+    const platform::Outcome outcome = platform::CopyFileReplacing(source, destination);
+    EXPECT_FALSE(outcome.ok) << source << " -> " << destination;
+    EXPECT_FALSE(outcome.reason.empty());
+  }
+  ExpectTarget({{"new.dll", "old"}, {"folder.dll/", ""}});
+}
+
+#ifndef _WIN32
+TEST_F(SafeCopy, KeepsPermissionBits) {
+  SetMode(from(), 0751);
+  ASSERT_TRUE(platform::CopyFileReplacing(from(), to()).ok);
+  EXPECT_EQ(ModeOf(to()), 0751u);
+  SetMode(from(), 0444);
+  ASSERT_TRUE(platform::CopyFileReplacing(from(), to()).ok);
+  EXPECT_EQ(ModeOf(to()), 0444u);
+}
+
+TEST_F(SafeCopy, ReplacesADestinationLinkInsteadOfWritingThroughIt) {
+  WriteFile(dir / "elsewhere.dll", "elsewhere");
+  fs::remove(to());
+  fs::create_symlink(dir / "elsewhere.dll", to());
+  ASSERT_TRUE(platform::CopyFileReplacing(from(), to()).ok);
+  EXPECT_FALSE(fs::is_symlink(to()));
+  EXPECT_EQ(ReadFile(to()), "new contents");
+  EXPECT_EQ(ReadFile(dir / "elsewhere.dll"), "elsewhere");
+}
+
+TEST_F(SafeCopy, ReadOnlyDestinationFolderFails) {
+  SetMode(dir / "target", 0555);
+  SetMode(dir.path(), 0755);
+  EXPECT_FALSE(WithoutPrivileges([&] { return platform::CopyFileReplacing(from(), to()).ok; }));
+  SetMode(dir / "target", 0755);
+  ExpectTarget({{"new.dll", "old"}});
+}
+
+TEST_F(SafeCopy, UnreadableSourceFails) {
+  SetMode(from(), 0200);
+  const bool copied = WithoutPrivileges([&] {
+    const platform::Outcome outcome = platform::CopyFileReplacing(from(), to());
+    return outcome.ok || outcome.reason != std::strerror(EACCES);
+  });
+  EXPECT_FALSE(copied);
+  ExpectTarget({{"new.dll", "old"}});
+}
+
+TEST_F(SafeCopy, DoesNotBlockOnAFifo) {
+  MakeFifo(dir / "release/fifo");
+  EXPECT_FALSE(platform::CopyFileReplacing(dir / "release/fifo", to()).ok);
+  ExpectTarget({{"new.dll", "old"}});
+}
+
+// A full disk, made with a 64 KiB tmpfs in a private mount namespace; skipped
+// where this process may not mount.
+TEST_F(SafeCopy, FullDiskLeavesTheDestinationAsItWas) {
+  WriteFile(from(), std::string(1 << 20, 'x'));
+  const Path small = dir / "small";
+  fs::create_directory(small);
+  constexpr int kSkipped = 77;
+  const int status = InChildProcess([&] {
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0) {
+      return kSkipped;
+    }
+    WriteFile(small / "new.dll", "old");
+    const platform::Outcome outcome = platform::CopyFileReplacing(from(), small / "new.dll");
+    const bool unchanged = ReadTree(small) == Tree{{"new.dll", "old"}};
+    return (!outcome.ok && outcome.reason == std::strerror(ENOSPC) && unchanged) ? 0 : 1;
+  });
+  if (status == kSkipped) GTEST_SKIP() << "no private mount namespace here (needs root)";
+  EXPECT_EQ(status, 0);
+}
+#endif
+
+// ---------------------------------------------------------------------------
+// Rename, folder creation, deletion
+
+TEST(RenameNoReplace, NeverReplacesAndJudgesExistenceCaseBlind) {
+  struct Case {
+    const char* what;
+    Tree before;
+    const char* from;
+    const char* to;
+    bool renamed;
+    Tree after;
+  };
+  const Case cases[] = {
+      {"free name", {{"ORDERPAD.INI", "o"}}, "ORDERPAD.INI", "PRESALE.INI", true,
+       {{"PRESALE.INI", "o"}}},
+      {"name taken", {{"ORDERPAD.INI", "o"}, {"PRESALE.INI", "p"}}, "ORDERPAD.INI", "PRESALE.INI",
+       false, {{"ORDERPAD.INI", "o"}, {"PRESALE.INI", "p"}}},
+      {"name taken in other case", {{"ORDERPAD.INI", "o"}, {"presale.ini", "p"}}, "ORDERPAD.INI",
+       "PRESALE.INI", false, {{"ORDERPAD.INI", "o"}, {"presale.ini", "p"}}},
+      {"folder takes the name", {{"a.txt", "a"}, {"B.TXT/", ""}}, "a.txt", "b.txt", false,
+       {{"a.txt", "a"}, {"B.TXT/", ""}}},
+      {"source missing", {{"other", "x"}}, "ORDERPAD.INI", "PRESALE.INI", false, {{"other", "x"}}},
+  };
+  for (const Case& c : cases) {
+    TempFolder dir;
+    MakeTree(dir.path(), c.before);
+    EXPECT_EQ(platform::RenameNoReplace(dir / c.from, dir / c.to), c.renamed) << c.what;
+    EXPECT_EQ(ReadTree(dir.path()), c.after) << c.what;
+  }
+}
+
+#ifndef _WIN32
+TEST(RenameNoReplace, ALetterCaseChangeOfTheSameFileIsNoClash) {
+  TempFolder dir;
+  WriteFile(dir / "abc.txt", "x");
+  EXPECT_TRUE(platform::RenameNoReplace(dir / "abc.txt", dir / "ABC.txt"));
+  EXPECT_EQ(ReadTree(dir.path()), (Tree{{"ABC.txt", "x"}}));
+  EXPECT_FALSE(platform::RenameNoReplace(dir / "ABC.txt", dir / "ABC.txt"));
+}
+#endif
+
+TEST(CreateSingleFolder, CreatesOneLevelOnly) {
+  TempFolder dir;
+  EXPECT_TRUE(platform::CreateSingleFolder(dir / "NFe"));
+  EXPECT_FALSE(platform::CreateSingleFolder(dir / "NFe"));
+  EXPECT_FALSE(platform::CreateSingleFolder(dir / "missing/child"));
+  EXPECT_EQ(ReadTree(dir.path()), (Tree{{"NFe/", ""}}));
+}
+
+TEST(RemoveFile, DeletesFilesButNotFolders) {
+  TempFolder dir;
+  MakeTree(dir.path(), {{"file.txt", ""}, {"folder/", ""}});
+  EXPECT_TRUE(platform::RemoveFile(dir / "file.txt"));
+  EXPECT_FALSE(platform::RemoveFile(dir / "file.txt"));
+  EXPECT_FALSE(platform::RemoveFile(dir / "folder"));
+  EXPECT_EQ(ReadTree(dir.path()), (Tree{{"folder/", ""}}));
+}
+
+// ---------------------------------------------------------------------------
+// The folder copy (the merge into an existing folder is the Linux copy's own;
+// the Windows shell's is tested with the housekeeping)
+
+#ifndef _WIN32
+TEST(ShellCopyFolder, LeavesOutSpecialFilesAndLinkLoops) {
+  TempFolder dir;
+  MakeTree(dir.path(), {{"dlls/a.dll", "a"}, {"dlls/sub/b.dll", "b"}});
+  MakeFifo(dir / "dlls/fifo");
+  fs::create_symlink("..", dir / "dlls/sub/loop");
+  fs::create_symlink("a.dll", dir / "dlls/link.dll");
+  const auto failures = platform::ShellCopyFolder(dir / "dlls", dir / "copy", nullptr);
+  EXPECT_TRUE(failures.empty());
+  EXPECT_EQ(ReadTree(dir / "copy"),
+            (Tree{{"a.dll", "a"}, {"link.dll", "a"}, {"sub/", ""}, {"sub/b.dll", "b"}}));
+}
+
+TEST(ShellCopyFolder, ReportsWhatCannotBeCopied) {
+  TempFolder dir;
+  MakeTree(dir.path(), {{"dlls/a.dll", "a"}, {"dlls/sub/b.dll", "b"}, {"copy/sub", "a file"}});
+  const auto failures = platform::ShellCopyFolder(dir / "dlls", dir / "copy", nullptr);
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].relativePath, Path("sub"));
+  EXPECT_FALSE(failures[0].reason.empty());
+  EXPECT_EQ(ReadTree(dir / "copy"), (Tree{{"a.dll", "a"}, {"sub", "a file"}}));
+}
+#endif
+
+// ---------------------------------------------------------------------------
+// The profile file
+
+TEST(ReadProfileString, HasTheMeaningOfGetPrivateProfileString) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"plain", "[PROGRAMA]\r\nNome=G\r\n", "G"},
+      {"names in other case", "[programa]\nNOME=F\n", "F"},
+      {"blanks trimmed", "  [ PROGRAMA ]  \n\t Nome  =  G \t\n", "G"},
+      {"double quotes", "[PROGRAMA]\nNome=\"G\"\n", "G"},
+      {"single quotes", "[PROGRAMA]\nNome='F'\n", "F"},
+      {"one pair only", "[PROGRAMA]\nNome=\"\"G\"\"\n", "\"G\""},
+      {"unbalanced quote", "[PROGRAMA]\nNome=\"G\n", "\"G"},
+      {"blanks inside quotes", "[PROGRAMA]\nNome=\" G \"\n", " G "},
+      {"first key wins", "[PROGRAMA]\nNome=G\nNome=F\n", "G"},
+      {"comment line", "[PROGRAMA]\n;Nome=F\nNome=G\n", "G"},
+      {"key of another section", "[OUTRO]\nNome=F\n[PROGRAMA]\nNome=G\n", "G"},
+      {"key after the section", "[PROGRAMA]\nX=1\n[OUTRO]\nNome=F\n", "?"},
+      {"empty value", "[PROGRAMA]\nNome=\n", ""},
+      {"no final line break", "[PROGRAMA]\nNome=G", "G"},
+      {"bytes kept", "[PROGRAMA]\nNome=A\xE7\xE3o\n", "A\xE7\xE3o"},
+      {"UTF-8 byte-order mark", "\xEF\xBB\xBF[PROGRAMA]\r\nNome=G\r\n", "G"},
+      {"missing section", "[OUTRO]\nNome=G\n", "?"},
+      {"missing key", "[PROGRAMA]\nNomes=G\n", "?"},
+      {"empty file", "", "?"},
+  };
+  TempFolder dir;
+  for (const Case& c : cases) {
+    WriteFile(dir / "PROGRAMA.INI", c.text);
+    EXPECT_EQ(platform::ReadProfileString(dir / "PROGRAMA.INI", "PROGRAMA", "Nome", "?"),
+              c.expected)
+        << c.what;
+  }
+  EXPECT_EQ(platform::ReadProfileString(dir / "MISSING.INI", "PROGRAMA", "Nome", "?"), "?");
+}
+
+TEST(ReadProfileString, FindsTheFileWhateverItsLetterCase) {
+  TempFolder dir;
+  WriteFile(dir / "programa.ini", "[PROGRAMA]\nNome=F\n");
+  EXPECT_EQ(platform::ReadProfileString(dir / "PROGRAMA.INI", "PROGRAMA", "Nome", "?"), "F");
+}
+
+// ---------------------------------------------------------------------------
+// The clock
+
+TEST(Clock, TimeOfDayIsOnTheTwentyFourHourClock) {
+  const platform::TimeOfDay now = platform::LocalTimeOfDay();
+  EXPECT_TRUE(now.hour >= 0 && now.hour <= 23);
+  EXPECT_TRUE(now.minute >= 0 && now.minute <= 59);
+  EXPECT_TRUE(now.second >= 0 && now.second <= 60);
+  if (kPosix) {
+    EXPECT_EQ(platform::LocalTimeSeparator(), ":");
+  }
+  EXPECT_FALSE(platform::LocalTimeSeparator().empty());
+}
+
+}  // namespace
