@@ -3,9 +3,18 @@
 namespace lumidra {
 namespace {
 
-// Byte tests of our own: the library must not depend on the host's locale.
-constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-constexpr bool IsDot(char c) { return c == '.'; }
+// Byte classes of our own: the library must not depend on the host's locale.
+enum ByteClass : unsigned char { kOther, kDigit, kDot };
+
+constexpr std::array<ByteClass, 256> MakeByteClasses() {
+  std::array<ByteClass, 256> classes{};
+  for (int c = '0'; c <= '9'; ++c) classes[c] = kDigit;
+  classes['.'] = kDot;
+  return classes;
+}
+constexpr std::array<ByteClass, 256> kByteClasses = MakeByteClasses();
+
+inline ByteClass ClassOf(char c) { return kByteClasses[static_cast<unsigned char>(c)]; }
 
 std::size_t DigitCount(std::int32_t value) {
   std::size_t count = 1;
@@ -13,32 +22,49 @@ std::size_t DigitCount(std::int32_t value) {
   return count;
 }
 
-template <std::size_t Capacity>
-void Append(FixedText<Capacity>& text, std::string_view part) {
-  for (char c : part) {
-    if (text.length == Capacity) break;
-    text.chars[text.length++] = c;
-  }
-  text.chars[text.length] = '\0';
+// Writes value left-padded with "0" to width (at most kLongestLevelText) at
+// out and returns the end; writes no NUL.
+char* WritePadded(std::int32_t value, std::size_t width, char* out) {
+  if (value < 0) value = 0;
+  if (width > kLongestLevelText) width = kLongestLevelText;
+  const std::size_t digits = DigitCount(value);
+  char* end = out + (digits > width ? digits : width);
+  char* at = end;
+  do {
+    *--at = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (at != out) *--at = '0';
+  return end;
 }
 
 }  // namespace
 
-char* KeepDigitsAndDots(char* text) {
+char* FilterDigitsAndDots(char* text) {
   const char* read = text;
-  while (*read != '\0' && !IsDigit(*read)) ++read;
+  while (*read != '\0' && ClassOf(*read) != kDigit) ++read;
   char* write = text;
+  // An already clean text is only read, not rewritten.
+  if (read == text) {
+    while (ClassOf(*read) != kOther) ++read;
+    write = text + (read - text);
+  }
   for (; *read != '\0'; ++read) {
-    if (IsDigit(*read) || IsDot(*read)) *write++ = *read;
+    if (ClassOf(*read) != kOther) *write++ = *read;
   }
   *write = '\0';
+  return write;
+}
+
+char* KeepDigitsAndDots(char* text) {
+  FilterDigitsAndDots(text);
   return text;
 }
 
 bool ParseLevels(const char* text, LevelVector& levels) {
   levels.fill(0);
   const char* at = text;
-  while (*at != '\0' && !IsDigit(*at)) ++at;
+  while (*at != '\0' && ClassOf(*at) != kDigit) ++at;
 
   std::size_t stored = 0;
   // The run's value saturates just above the largest level: leading zeros
@@ -46,13 +72,13 @@ bool ParseLevels(const char* text, LevelVector& levels) {
   std::int64_t run = 0;
   bool runEmpty = true;
   for (; *at != '\0' && stored < kLevelCount; ++at) {
-    if (IsDigit(*at)) {
+    const ByteClass kind = ClassOf(*at);
+    if (kind == kDigit) {
       run = run * 10 + (*at - '0');
       if (run > kLargestLevel) run = std::int64_t{kLargestLevel} + 1;
       runEmpty = false;
     }
-    const bool endsGroup = IsDot(*at) || at[1] == '\0';
-    if (endsGroup && !runEmpty) {
+    if ((kind == kDot || at[1] == '\0') && !runEmpty) {
       if (run > kLargestLevel) return false;
       levels[stored++] = static_cast<std::int32_t>(run);
       run = 0;
@@ -63,31 +89,33 @@ bool ParseLevels(const char* text, LevelVector& levels) {
 }
 
 LevelText PadLevel(std::int32_t value, std::size_t width) {
-  if (value < 0) value = 0;
-  if (width > kLongestLevelText) width = kLongestLevelText;
-
-  char digits[kLongestLevelText];
-  std::size_t count = 0;
-  do {
-    digits[kLongestLevelText - ++count] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-
   LevelText text;
-  for (std::size_t zeros = count; zeros < width; ++zeros) Append(text, "0");
-  Append(text, {digits + kLongestLevelText - count, count});
+  text.length = static_cast<std::size_t>(WritePadded(value, width, text.chars) - text.chars);
+  text.chars[text.length] = '\0';
   return text;
+}
+
+char* WriteFormattedLevels(const LevelVector& code, const LevelVector& mask, char* out) {
+  for (std::size_t k = 0; k < kLevelCount; ++k) {
+    if (mask[k] < code[k]) return nullptr;
+  }
+  if (code[0] == 0) return nullptr;
+  // Each level takes at most kLongestLevelText characters: the whole text
+  // stays within kLongestFormattedCode.
+  char* at = out;
+  for (std::size_t k = 0; k < kLevelCount && code[k] != 0; ++k) {
+    if (k != 0) *at++ = '.';
+    at = WritePadded(code[k], DigitCount(mask[k]), at);
+  }
+  *at = '\0';
+  return at;
 }
 
 FormattedCode FormatLevels(const LevelVector& code, const LevelVector& mask) {
   FormattedCode text;
-  for (std::size_t k = 0; k < kLevelCount; ++k) {
-    if (mask[k] < code[k]) return text;
-  }
-  for (std::size_t k = 0; k < kLevelCount && code[k] != 0; ++k) {
-    if (!text.empty()) Append(text, ".");
-    Append(text, PadLevel(code[k], DigitCount(mask[k])).view());
-  }
+  const char* end = WriteFormattedLevels(code, mask, text.chars);
+  text.length = end == nullptr ? 0 : static_cast<std::size_t>(end - text.chars);
+  text.chars[text.length] = '\0';
   return text;
 }
 

@@ -36,6 +36,8 @@ using FormattedCode = FixedText<kLongestFormattedCode>;
 // neither a digit nor a dot; writes the kept bytes and a NUL from the start of
 // the buffer and returns it. Bytes behind the new NUL keep what they held.
 char* KeepDigitsAndDots(char* text);
+// The same filter, returning the position of the new NUL.
+char* FilterDigitsAndDots(char* text);
 
 // Reads up to ten dot-separated digit groups of text into levels. Returns
 // false, with levels unspecified, when a stored group exceeds kLargestLevel.
@@ -48,5 +50,9 @@ LevelText PadLevel(std::int32_t value, std::size_t width);
 // The code's levels written to the widths of the mask's levels, up to the
 // first code level of 0; empty when any code level exceeds its mask level.
 FormattedCode FormatLevels(const LevelVector& code, const LevelVector& mask);
+// The same text and a NUL written at out, which must offer
+// kLongestFormattedCode + 1 bytes; returns the position of the NUL, or null,
+// having written nothing, when the text would be empty.
+char* WriteFormattedLevels(const LevelVector& code, const LevelVector& mask, char* out);
 
 }  // namespace lumidra

@@ -65,8 +65,7 @@
 
 #include <cstring>
 
-using lumidra::FormattedCode;
-using lumidra::KeepDigitsAndDots;
+using lumidra::FilterDigitsAndDots;
 using lumidra::LevelVector;
 
 namespace {
@@ -84,18 +83,17 @@ char* LUMIDRA_CALL PlnCtaFormat(char* code, const char* mask) {
   if (!lumidra::ParseLevels(code, codeLevels)) return nullptr;
   if (!lumidra::ParseLevels(mask, maskLevels)) return nullptr;
 
-  const FormattedCode text = lumidra::FormatLevels(codeLevels, maskLevels);
-  if (text.empty()) return nullptr;
-  std::memcpy(code, text.chars, text.length + 1);
-  return code;
+  // Both texts are read in full before the code's buffer is written.
+  return lumidra::WriteFormattedLevels(codeLevels, maskLevels, code) == nullptr ? nullptr : code;
 }
 
 char* LUMIDRA_CALL PlnCtaMain(char* code) {
   if (code == nullptr) return nullptr;
-  char* const first = KeepDigitsAndDots(code);
-  if (*first == '\0') return code;
+  char* const first = code;
+  char* const end = FilterDigitsAndDots(code);
+  if (end == first) return code;
 
-  char* at = first + std::strlen(first) - 1;
+  char* at = end - 1;
   while (at != first && !IsDigit(*at)) --at;
   while (at != first && *at != '.') --at;
   *at = '\0';
@@ -104,10 +102,11 @@ char* LUMIDRA_CALL PlnCtaMain(char* code) {
 
 char* LUMIDRA_CALL PlnCtaRoot(char* code) {
   if (code == nullptr) return nullptr;
-  char* const first = KeepDigitsAndDots(code);
-  if (*first == '\0') return nullptr;
+  char* const first = code;
+  char* const end = FilterDigitsAndDots(code);
+  if (end == first) return nullptr;
 
-  for (char* at = first + std::strlen(first) - 1; at != first && !IsDigit(*at); --at) {
+  for (char* at = end - 1; at != first && !IsDigit(*at); --at) {
     *at = '\0';
   }
   char* const dot = std::strchr(first, '.');

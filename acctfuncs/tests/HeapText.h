@@ -20,7 +20,7 @@ class HeapText {
   HeapText(std::string_view text, std::size_t size)
       : size_(size < text.size() + 1 ? text.size() + 1 : size), bytes_(new char[size_]) {
     std::memset(bytes_.get(), kFiller, size_);
-    std::memcpy(bytes_.get(), text.data(), text.size());
+    if (!text.empty()) std::memcpy(bytes_.get(), text.data(), text.size());
     bytes_[text.size()] = '\0';
   }
   explicit HeapText(std::string_view text) : HeapText(text, text.size() + 1) {}
