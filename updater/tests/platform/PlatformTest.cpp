@@ -113,7 +113,7 @@ TEST(PathMapping, MapsDrivePathsBelowTheMountRoot) {
       {"C:\\Norvale\\Frente de caixa\\", "c/Norvale/Frente de caixa/"},
   };
   for (const Case& c : cases) {
-    const Path expected = kPosix ? Path(mount.path().native() + "/" + c.mappedBelowRoot)
+    const Path expected = kPosix ? Path(mount.path().string() + "/" + c.mappedBelowRoot)
                                  : Path(c.windows);
     EXPECT_EQ(platform::FromWindowsPath(c.windows), expected) << c.windows;
   }
