@@ -20,13 +20,13 @@ class BusyBar : public QWidget {
   void Stop();
   bool IsActive() const { return timer_.isActive(); }
   int BandLeft() const { return bandLeft_; }
+  // One animation step; the timer calls it every 50 ms.
+  void Advance();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  void Advance();
-
   QTimer timer_;
   int bandLeft_ = 0;
   int direction_ = 1;

@@ -315,7 +315,13 @@ void TFPrincipal::AddLogLine(const QString& line) {
   QTextEdit& panel = *ui_->reStatus;
   QTextCursor cursor(panel.document());
   cursor.movePosition(QTextCursor::End);
-  if (lineCounter_ > 0) cursor.insertBlock();
+  QTextBlockFormat centred;
+  centred.setAlignment(Qt::AlignHCenter);
+  if (lineCounter_ > 0) {
+    cursor.insertBlock(centred);
+  } else {
+    cursor.setBlockFormat(centred);
+  }
   cursor.insertText(line);  // plain text: never read as markup
 
   // The new line is the last block; select it by its own extent so that the

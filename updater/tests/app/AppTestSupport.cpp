@@ -1,0 +1,104 @@
+#include "AppTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QRegularExpression>
+#include <QTimer>
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "UPrincipal.h"
+
+namespace apptest {
+
+Sandbox::Sandbox() {
+  std::string pattern = (fs::temp_directory_path() / "pravex-app-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) std::abort();
+  root_ = pattern;
+  fs::create_directories(Release());
+}
+
+Sandbox::~Sandbox() {
+  std::error_code ignored;
+  fs::remove_all(root_, ignored);
+}
+
+fs::path Sandbox::OwnFile(const std::string& name) const { return Release() / name; }
+
+RunOptions Sandbox::Options(const std::string& ownName) const {
+  RunOptions options;
+  options.ownExecutable = OwnFile(ownName);
+  if (!fs::exists(options.ownExecutable)) WriteFile(options.ownExecutable, "updater");
+  options.pauseHundredths = 0;
+  options.driveMountRoot = Mnt();
+  options.activationFallbackMs = 20;
+  return options;
+}
+
+void WriteFile(const fs::path& file, const std::string& content) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << content;
+}
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+std::vector<std::string> TreeOf(const fs::path& folder) {
+  std::vector<std::string> names;
+  if (!fs::is_directory(folder)) return names;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+    std::string name = fs::relative(entry.path(), folder).string();
+    if (entry.is_directory()) name += '/';
+    names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void FakePrompts::ShowMessage(QWidget*, const QString& text) { messages << text; }
+
+std::optional<QString> FakePrompts::ChooseFolder(QWidget*, const QString& prompt,
+                                                 const QString& root) {
+  dialogPrompts << prompt;
+  dialogRoots << root;
+  return folderAnswer;
+}
+
+RunResult RunUpdater(Prompts& prompts, const RunOptions& options,
+                     const std::function<void(TFPrincipal&, const QString&)>& onLine) {
+  RunResult result;
+  TFPrincipal window(prompts, options);
+  QEventLoop loop;
+  QObject::connect(&window, &TFPrincipal::RunEnded, &loop, &QEventLoop::exit, Qt::QueuedConnection);
+  QObject::connect(&window, &TFPrincipal::LogLineAdded, [&](const QString& line) {
+    result.lines << line;
+    if (onLine) onLine(window, line);
+  });
+  // A hung run cannot be ended safely (its worker waits on this thread).
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  QObject::connect(&watchdog, &QTimer::timeout, [] {
+    ADD_FAILURE() << "the run did not end";
+    std::_Exit(3);
+  });
+  watchdog.start(60000);
+  window.show();
+  result.exitStatus = loop.exec();
+  return result;
+}
+
+QStringList WithoutTimes(const QStringList& lines) {
+  static const QRegularExpression time(QStringLiteral("\\d\\d:\\d\\d:\\d\\d$"));
+  QStringList plain;
+  for (const QString& line : lines) plain << QString(line).replace(time, QStringLiteral("T"));
+  return plain;
+}
+
+}  // namespace apptest

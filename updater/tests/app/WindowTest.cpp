@@ -1,0 +1,118 @@
+// The window's layout, the status log's highlight and counters, and the
+// per-file progress bar's range rules.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTextBlock>
+#include <QTextEdit>
+
+#include "AppTestSupport.h"
+#include "BusyBar.h"
+#include "FileList.h"
+#include "GradientProgressBar.h"
+#include "UPrincipal.h"
+
+using namespace apptest;
+
+TEST(Window, LayoutTitleAndFixedSize) {
+  Sandbox box;
+  FakePrompts prompts;
+  TFPrincipal window(prompts, box.Options());
+  EXPECT_EQ(window.windowTitle(), "Atualização dos Sistemas Norvale Tecnologia");
+  EXPECT_EQ(window.size(), QSize(241, 380));
+  EXPECT_EQ(window.minimumSize(), window.maximumSize());
+  EXPECT_FALSE(window.windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint |
+                                       Qt::WindowSystemMenuHint));
+  struct Placed {
+    const char* name;
+    QRect geometry;
+  };
+  for (const Placed& p : {Placed{"grp1", {8, 8, 222, 86}}, Placed{"reStatus", {0, 101, 241, 171}},
+                          Placed{"pbUnico", {0, 272, 241, 15}}, Placed{"pbGeral", {0, 287, 241, 43}},
+                          Placed{"sbBarra", {0, 330, 241, 25}}, Placed{"StatusBar1", {0, 355, 241, 25}}}) {
+    EXPECT_EQ(window.findChild<QWidget*>(QLatin1String(p.name))->geometry(), p.geometry) << p.name;
+  }
+  const auto* exe = window.findChild<QCheckBox*>(QStringLiteral("rbExe"));
+  EXPECT_EQ(exe->text(), "Arquivos de Executáveis");
+  EXPECT_EQ(window.findChild<QCheckBox*>(QStringLiteral("rbDll"))->text(), "Arquivos de Dlls");
+  EXPECT_EQ(window.findChild<QCheckBox*>(QStringLiteral("rbNFe"))->text(), "Arquivos da NFe");
+  EXPECT_EQ(QRect(exe->x(), 0, exe->width(), exe->height()), QRect(17, 0, 184, 20));
+  EXPECT_TRUE(exe->font().bold());
+  EXPECT_EQ(exe->font().pixelSize(), 13);
+  EXPECT_EQ(window.findChild<QTextEdit*>(QStringLiteral("reStatus"))->toPlainText(), "reStatus");
+  const auto* progress = window.findChild<GradientProgressBar*>(QStringLiteral("pbUnico"));
+  EXPECT_EQ(std::make_tuple(progress->minimum(), progress->maximum(), progress->position()),
+            std::make_tuple(0, 100, 50));
+}
+
+TEST(Window, EachNewLineIsHighlightedByItsOwnCharacters) {
+  Sandbox box;
+  FakePrompts prompts;
+  TFPrincipal window(prompts, box.Options());
+  auto* panel = window.findChild<QTextEdit*>(QStringLiteral("reStatus"));
+  panel->clear();
+  const QString longLine = QStringLiteral("Copiando \"") + QString(120, QLatin1Char('x')) + QStringLiteral(".dll\"");
+  const QStringList lines{"************", "SISTEMA GERENCIAL TARVO", "************", longLine,
+                          "a < b and c > d", "depois"};
+  int expectedTotal = 0;
+  for (const QString& line : lines) {
+    window.AddLogLine(line);
+    expectedTotal += static_cast<int>(line.size()) + 2;
+    if (line == longLine) {
+      EXPECT_EQ(window.CharacterTotal(), 53 + longLine.size() + 2);
+    }
+    const QTextCursor cursor = panel->textCursor();
+    EXPECT_EQ(cursor.selectedText(), line);
+    EXPECT_EQ(cursor.position(), panel->document()->lastBlock().position());
+  }
+  EXPECT_EQ(window.LineCounter(), lines.size());
+  EXPECT_EQ(window.CharacterTotal(), expectedTotal);
+  EXPECT_EQ(panel->toPlainText(), lines.join('\n'));
+  EXPECT_EQ(panel->document()->blockCount(), lines.size());
+  EXPECT_EQ(panel->document()->lastBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+            Qt::AlignHCenter);
+}
+
+TEST(GradientProgressBar, KeepsThePositionWithinTheRange) {
+  GradientProgressBar bar;
+  struct Step {
+    const char* what;
+    int value;
+    int minimum, maximum, position;
+  };
+  for (const Step& s : {Step{"position", 0, 0, 100, 0}, Step{"position", 150, 0, 100, 100},
+                        Step{"maximum", 40, 0, 40, 40}, Step{"maximum", -1, 0, 0, 0},
+                        Step{"maximum", 10, 0, 10, 0}, Step{"position", -5, 0, 10, 0},
+                        Step{"minimum", 20, 10, 10, 10}, Step{"maximum", 30, 10, 30, 10},
+                        Step{"position", 30, 10, 30, 30}}) {
+    const std::string what = s.what;
+    if (what == "position") bar.setPosition(s.value);
+    if (what == "maximum") bar.setMaximum(s.value);
+    if (what == "minimum") bar.setMinimum(s.value);
+    EXPECT_EQ(std::make_tuple(bar.minimum(), bar.maximum(), bar.position()),
+              std::make_tuple(s.minimum, s.maximum, s.position))
+        << what << " " << s.value;
+  }
+}
+
+TEST(FileList, SortsCaseBlindWithTiesInByteOrder) {
+  std::vector<platform::Path> names{"PROGRAMA.INI", "b.dll", "Pravex.exe", "alpha.dll", "A.exe",
+                                    "c.ini", "a.exe"};
+  FileList::Sort(names);
+  EXPECT_EQ(names, (std::vector<platform::Path>{"A.exe", "a.exe", "alpha.dll", "b.dll", "c.ini",
+                                                "Pravex.exe", "PROGRAMA.INI"}));
+}
+
+TEST(BusyBar, SlidesRightThenBackLeft) {
+  BusyBar bar;
+  bar.resize(60, 10);  // ten pixels of travel for the 50-pixel band
+  bar.Start();
+  std::vector<int> lefts;
+  for (int i = 0; i < 7; ++i) {
+    bar.Advance();
+    lefts.push_back(bar.BandLeft());
+  }
+  EXPECT_EQ(lefts, (std::vector<int>{2, 4, 6, 8, 10, 8, 6}));
+}
