@@ -63,8 +63,6 @@ TFPrincipal::TFPrincipal(Prompts& prompts, RunOptions options, QWidget* parent)
 
   for (QWidget* box : {ui_->rbExe, ui_->rbDll, ui_->rbNFe}) {
     box->setFont(PixelFont(QStringLiteral("Tahoma"), 13, true));
-    box->setStyleSheet(QStringLiteral("QCheckBox { background: transparent; }"
-                                      "QCheckBox:hover { color: red; }"));
   }
 
   QTextEdit& log = *ui_->reStatus;
