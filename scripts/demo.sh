@@ -1,0 +1,140 @@
+#!/bin/sh
+# ./x demo: builds Pravex and runs it on the bundled sample release
+# (updater/demo/release) and installation (updater/demo/installation), then
+# prints the saved log and what changed in the installation.
+#
+# As root it runs in a private mount namespace in which /mnt is a temporary
+# folder, so the default installation folder "C:\Norvale\Frente de caixa\"
+# (/mnt/c/Norvale/Frente de caixa/) is the sample one. Otherwise the default
+# folder is missing and the folder dialog asks for it. With a display the
+# window shows there; without one it runs under Xvfb, screenshots are saved
+# and the prompts are answered automatically.
+set -eu
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+
+build=build/demo
+echo "==> building Pravex in $build"
+cmake --preset default -B "$build" -DNV_BUILD_ACCTFUNCS=OFF -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" --target Pravex -j2 >/dev/null
+pravex=$top/$build/updater/src/Pravex
+
+work=$(mktemp -d /tmp/pravex-demo-XXXXXX)
+xvfb=""
+cleanup() { [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"; }
+trap cleanup EXIT
+mnt=$work/mnt
+release=$mnt/d/Release
+install=$mnt/c/Norvale/Frente\ de\ caixa
+mkdir -p "$mnt/d" "$mnt/c/Norvale" "$work/run"
+chmod 700 "$work/run"
+export XDG_RUNTIME_DIR="$work/run"
+cp -R updater/demo/release "$release"
+cp -R updater/demo/installation "$install"
+cp "$pravex" "$release/Pravex"
+
+# Path and a checksum of the content for every file of the installation,
+# path and "folder" for every folder.
+snapshot() {
+  (cd "$install" && { find . -type f -exec md5sum {} + | sed 's/^\([0-9a-f]*\)  \(.*\)$/\2\t\1/'
+                      find . -mindepth 1 -type d | sed 's|$|/\tfolder|'; } | sort)
+}
+snapshot >"$work/before"
+
+private=no
+if [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null; then private=yes; fi
+
+headless=yes
+if [ -n "${DISPLAY:-}" ] && xdotool getdisplaygeometry >/dev/null 2>&1; then headless=no; fi
+shots=$top/build/demo-screenshots
+if [ $headless = yes ]; then
+  rm -rf "$shots"; mkdir -p "$shots"
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb=$!
+  exec 3>&-
+  for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+  DISPLAY=:$(cat "$work/display")
+  export DISPLAY
+  echo "==> no display: running under Xvfb on $DISPLAY, screenshots in $shots"
+fi
+
+if [ $private = yes ]; then
+  echo "==> private mount namespace: /mnt is $mnt"
+else
+  echo "==> not root: the default folder /mnt/c/Norvale/Frente de caixa/ is missing."
+  echo "    In the folder dialog pick: $install"
+fi
+
+# Runs the updater; headless, it takes screenshots and answers the prompts:
+# the folder dialog gets the sample installation typed in, the summary box a
+# Return once the log file is written.
+cat >"$work/run.sh" <<'RUN'
+release=$1 headless=$2 shots=$3 install=$4 logfile=$5 private=$6
+if [ "$private" = yes ]; then
+  mount --make-rprivate /
+  mount --bind "$7" /mnt
+fi
+"$release/Pravex" &
+pid=$!
+n=0 answered=no
+while kill -0 $pid 2>/dev/null; do
+  sleep 0.5
+  [ "$headless" = yes ] || continue
+  n=$((n + 1))
+  import -window root "$shots/$(printf %03d $n).png" 2>/dev/null || true
+  if [ "$private" = no ] && [ $answered = no ] && [ $n -eq 3 ]; then
+    xdotool key Return; sleep 1; xdotool type --delay 10 "$install"; xdotool key Return
+    answered=yes
+  fi
+  if [ -e "$logfile" ] || [ -e "$release/atu.txt" ] || { [ "$private" = no ] && [ -e /atu.txt ]; }; then
+    if [ ! -e "$shots/summary.png" ]; then
+      sleep 0.5; import -window root "$shots/summary.png" 2>/dev/null || true
+    fi
+    xdotool key Return 2>/dev/null || true
+  fi
+done
+wait $pid
+RUN
+status=0
+if [ $private = yes ]; then
+  unshare -m sh "$work/run.sh" "/mnt/d/Release" $headless "$shots" "/mnt/c/Norvale/Frente de caixa" /mnt/c/atu.txt yes "$mnt" || status=$?
+else
+  sh "$work/run.sh" "$release" $headless "$shots" "$install" /mnt/c/atu.txt no || status=$?
+fi
+echo "==> Pravex ended with exit status $status"
+
+log=""
+for candidate in "$mnt/c/atu.txt" /mnt/c/atu.txt /atu.txt "$release/atu.txt"; do
+  if [ -f "$candidate" ]; then log=$candidate; break; fi
+done
+if [ -n "$log" ]; then
+  echo "==> the saved log ($log), read back by unrtf:"
+  # unrtf writes Latin-1 and folds runs of blanks ("Fim   : " reads "Fim : ").
+  unrtf --text "$log" 2>/dev/null | iconv -f ISO-8859-1 -t UTF-8 | grep -v '^###' | sed '/^-*$/d;s/^/    /'
+else
+  echo "==> no log file was saved"
+fi
+
+snapshot >"$work/after"
+echo "==> what changed in the installation ($install):"
+# A file that went away while one with the same content came is a rename.
+awk -F'\t' 'NR == FNR { before[$1] = $2; next }
+            { after[$1] = $2 }
+            END {
+              for (f in after) if (!(f in before)) added[f] = 1
+              for (f in before) {
+                if (f in after) {
+                  if (before[f] != after[f]) print "    replaced " f
+                  continue
+                }
+                to = ""
+                if (before[f] != "folder")
+                  for (g in added) if (after[g] == before[f]) { to = g; break }
+                if (to != "") { print "    renamed  " f " -> " to; delete added[to] }
+                else print "    removed  " f
+              }
+              for (g in added) print "    added    " g
+            }' "$work/before" "$work/after" | sort -k1,1 -k2
+[ $headless = yes ] && echo "==> screenshots: $shots"
+exit $status
