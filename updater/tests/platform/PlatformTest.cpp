@@ -341,7 +341,9 @@ class SafeCopy : public ::testing::Test {
 };
 
 TEST_F(SafeCopy, KeepsContentsAndModificationTime) {
-  const auto stamp = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+  // Whole seconds: MinGW's std::filesystem sets file times to the second.
+  const auto stamp = std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now()) -
+                     std::chrono::hours(24 * 400);
   fs::last_write_time(from(), stamp);
   for (const Path& to : {this->to(), dir / "target/added.dll"}) {
     const platform::Outcome outcome = platform::CopyFileReplacing(from(), to);
