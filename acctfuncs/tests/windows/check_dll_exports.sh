@@ -1,0 +1,36 @@
+#!/bin/sh
+# Checks the export table of the built Lumidra.dll (read with MinGW's objdump):
+# it must hold exactly PlnCtaFormat, PlnCtaMain and PlnCtaRoot, undecorated,
+# and the DLL must need none of MinGW's runtime DLLs, which a database
+# server's folder does not have.
+#   check_dll_exports.sh OBJDUMP DLL
+set -eu
+objdump=$1
+dll=$2
+table=$("$objdump" -p "$dll")
+
+# The names follow the line "[Ordinal/Name Pointer] Table" up to a blank line.
+exported=$(echo "$table" | awk '
+  /\[Ordinal\/Name Pointer\] Table/ { names = 1; next }
+  names && NF == 0 { exit }
+  names { print $NF }' | sort)
+expected=$(printf 'PlnCtaFormat\nPlnCtaMain\nPlnCtaRoot\n')
+status=0
+if [ "$exported" != "$expected" ]; then
+  echo "check_dll_exports: $dll exports:" >&2
+  echo "$exported" >&2
+  echo "expected exactly:" >&2
+  echo "$expected" >&2
+  status=1
+fi
+
+# MinGW's runtime DLLs: libstdc++-6.dll, libgcc_s_seh-1.dll, libwinpthread-1.dll.
+imported=$(echo "$table" | awk '/DLL Name:/ { print $3 }')
+runtime=$(echo "$imported" | grep -i '^lib' || true)
+if [ -n "$runtime" ]; then
+  echo "check_dll_exports: $dll needs MinGW runtime DLLs:" $runtime >&2
+  status=1
+fi
+
+[ $status -eq 0 ] && echo "exports of $dll:" $exported "- imports:" $imported
+exit $status
