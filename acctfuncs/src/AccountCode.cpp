@@ -1,4 +1,5 @@
 #include "AccountCode.h"
+#include "LevelScan.h"
 
 namespace lumidra {
 namespace {
@@ -62,30 +63,10 @@ char* KeepDigitsAndDots(char* text) {
 }
 
 bool ParseLevels(const char* text, LevelVector& levels) {
-  levels.fill(0);
-  const char* at = text;
-  while (*at != '\0' && ClassOf(*at) != kDigit) ++at;
-
-  std::size_t stored = 0;
-  // The run's value saturates just above the largest level: leading zeros
-  // never count, and once too large a group stays too large.
-  std::int64_t run = 0;
-  bool runEmpty = true;
-  for (; *at != '\0' && stored < kLevelCount; ++at) {
-    const ByteClass kind = ClassOf(*at);
-    if (kind == kDigit) {
-      run = run * 10 + (*at - '0');
-      if (run > kLargestLevel) run = std::int64_t{kLargestLevel} + 1;
-      runEmpty = false;
-    }
-    if ((kind == kDot || at[1] == '\0') && !runEmpty) {
-      if (run > kLargestLevel) return false;
-      levels[stored++] = static_cast<std::int32_t>(run);
-      run = 0;
-      runEmpty = true;
-    }
-  }
-  return true;
+  scan::Levels read;
+  const bool fits = scan::ReadLevels(text, read);
+  for (std::size_t k = 0; k < kLevelCount; ++k) levels[k] = static_cast<std::int32_t>(read.value[k]);
+  return fits;
 }
 
 LevelText PadLevel(std::int32_t value, std::size_t width) {

@@ -62,33 +62,17 @@
 #include "Lumidra.h"
 
 #include "AccountCode.h"
+#include "LevelScan.h"
 
 #include <cstring>
 
 using lumidra::FilterDigitsAndDots;
-using lumidra::LevelVector;
+using lumidra::scan::IsDigit;
 
 namespace {
 
-constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
-
-extern "C" {
-
-char* LUMIDRA_CALL PlnCtaFormat(char* code, const char* mask) {
-  if (code == nullptr || mask == nullptr) return nullptr;
-  LevelVector codeLevels;
-  LevelVector maskLevels;
-  if (!lumidra::ParseLevels(code, codeLevels)) return nullptr;
-  if (!lumidra::ParseLevels(mask, maskLevels)) return nullptr;
-
-  // Both texts are read in full before the code's buffer is written.
-  return lumidra::WriteFormattedLevels(codeLevels, maskLevels, code) == nullptr ? nullptr : code;
-}
-
-char* LUMIDRA_CALL PlnCtaMain(char* code) {
-  if (code == nullptr) return nullptr;
+// The cuts over a text that may hold other bytes: filter first, then cut.
+char* FilteredMain(char* code) {
   char* const first = code;
   char* const end = FilterDigitsAndDots(code);
   if (end == first) return code;
@@ -100,8 +84,7 @@ char* LUMIDRA_CALL PlnCtaMain(char* code) {
   return at == first ? nullptr : code;
 }
 
-char* LUMIDRA_CALL PlnCtaRoot(char* code) {
-  if (code == nullptr) return nullptr;
+char* FilteredRoot(char* code) {
   char* const first = code;
   char* const end = FilterDigitsAndDots(code);
   if (end == first) return nullptr;
@@ -112,6 +95,73 @@ char* LUMIDRA_CALL PlnCtaRoot(char* code) {
   char* const dot = std::strchr(first, '.');
   if (dot == nullptr) return nullptr;
   *dot = '\0';
+  return code;
+}
+
+}  // namespace
+
+extern "C" {
+
+char* LUMIDRA_CALL PlnCtaFormat(char* code, const char* mask) {
+  if (code == nullptr || mask == nullptr) return nullptr;
+  lumidra::scan::Levels codeLevels;
+  lumidra::scan::Levels maskLevels;
+  if (!lumidra::scan::ReadLevels(code, codeLevels)) return nullptr;
+  if (!lumidra::scan::ReadLevels(mask, maskLevels)) return nullptr;
+  if (!lumidra::scan::FitsMask(codeLevels, maskLevels)) return nullptr;
+
+  // Both texts are read in full before the code's buffer is written.
+  lumidra::scan::WriteFitting(codeLevels, maskLevels, code);
+  return code;
+}
+
+// A clean code (a digit first, then only digits and dots) is the common case:
+// it is read once and only the cut is written. Any other code goes through
+// the filter.
+
+char* LUMIDRA_CALL PlnCtaMain(char* code) {
+  if (code == nullptr) return nullptr;
+  if (!IsDigit(*code)) return FilteredMain(code);
+  // The parent ends at the last dot before the last digit.
+  char* lastDot = code;
+  char* cut = code;
+  for (char* at = code + 1;; ++at) {
+    const unsigned char c = *at;
+    const bool digit = IsDigit(c);
+    const bool dot = c == '.';
+    cut = digit ? lastDot : cut;
+    lastDot = dot ? at : lastDot;
+    if (!(digit | dot)) {
+      if (c != '\0') return FilteredMain(code);
+      break;
+    }
+  }
+  *cut = '\0';
+  return cut == code ? nullptr : code;
+}
+
+char* LUMIDRA_CALL PlnCtaRoot(char* code) {
+  if (code == nullptr) return nullptr;
+  if (!IsDigit(*code)) return FilteredRoot(code);
+  // The root ends at the first dot, if a digit follows it; dots after the
+  // last digit are cleared.
+  char* firstDot = nullptr;
+  char* lastDigit = code;
+  char* at = code + 1;
+  for (;; ++at) {
+    const unsigned char c = *at;
+    const bool digit = IsDigit(c);
+    const bool dot = c == '.';
+    lastDigit = digit ? at : lastDigit;
+    firstDot = dot && firstDot == nullptr ? at : firstDot;
+    if (!(digit | dot)) {
+      if (c != '\0') return FilteredRoot(code);
+      break;
+    }
+  }
+  for (char* trailing = lastDigit + 1; trailing != at; ++trailing) *trailing = '\0';
+  if (firstDot == nullptr || firstDot > lastDigit) return nullptr;
+  *firstDot = '\0';
   return code;
 }
 

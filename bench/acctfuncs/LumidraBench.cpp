@@ -1,7 +1,8 @@
 // Nanoseconds per call of PlnCtaFormat, PlnCtaMain and PlnCtaRoot on
 // representative codes, beside a baseline that only touches the same bytes:
 // strlen of the code and a copy of it into the buffer, which every measured
-// call needs as well since the functions rewrite their argument. Prints each
+// call needs as well since the functions rewrite their argument, and for
+// PlnCtaFormat the strlen of the mask. Prints each
 // function's ratio to its baseline at the end, and "library-ns NAME NS" lines
 // for run.sh.
 #include "Lumidra.h"
@@ -45,6 +46,20 @@ void Baseline(benchmark::State& state, const char* code) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(code);
     CopyIn(buffer, code);
+    benchmark::DoNotOptimize(buffer);
+    benchmark::ClobberMemory();
+  }
+}
+
+// PlnCtaFormat also reads its mask: the baseline measures its length too.
+void FormatBaseline(benchmark::State& state, const char* code, const char* mask) {
+  char buffer[110];
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(code);
+    benchmark::DoNotOptimize(mask);
+    CopyIn(buffer, code);
+    const std::size_t maskLength = std::strlen(mask);
+    benchmark::DoNotOptimize(maskLength);
     benchmark::DoNotOptimize(buffer);
     benchmark::ClobberMemory();
   }
@@ -110,7 +125,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 void RegisterAll() {
   for (const Workload& w : kFormat) {
-    benchmark::RegisterBenchmark(("Baseline/format-" + std::string(w.name)).c_str(), Baseline, w.code);
+    benchmark::RegisterBenchmark(("Baseline/format-" + std::string(w.name)).c_str(), FormatBaseline, w.code, w.mask);
     benchmark::RegisterBenchmark(("PlnCtaFormat/" + std::string(w.name)).c_str(), Format, w.code, w.mask);
   }
   for (const Workload& w : kCut) {
