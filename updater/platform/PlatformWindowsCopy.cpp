@@ -25,6 +25,13 @@ namespace {
 
 constexpr DWORD kSuccess = ERROR_SUCCESS;
 
+// A read-only file is not replaced, as CopyFile does not replace it. Windows'
+// own rename refuses it too; Wine's does not, hence the explicit test.
+bool IsReadOnly(const Path& path) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
 // Creates a new, empty, uniquely named file in the folder of `to`, has
 // `fill` write it (returning a Win32 error code, or kSuccess) and renames it
 // over `to`. On any failure the temporary file is removed and `to` is left
@@ -37,6 +44,7 @@ Outcome ReplaceThroughTemp(const Path& to, Fill fill) {
     return Failed(::GetLastError());
   }
   DWORD error = fill(temp);
+  if (error == kSuccess && IsReadOnly(to)) error = ERROR_ACCESS_DENIED;
   if (error == kSuccess && !::MoveFileExW(temp, to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
     error = ::GetLastError();
   }
@@ -71,7 +79,10 @@ DWORD WriteAll(const wchar_t* file, std::string_view bytes) {
 
 Outcome CopyFileReplacing(const Path& from, const Path& to) {
   return ReplaceThroughTemp(to, [&](const wchar_t* temp) {
-    return ::CopyFileW(from.c_str(), temp, FALSE) ? kSuccess : ::GetLastError();
+    // Copied to a new file, Wine gives the copy the source's attributes, as
+    // Windows does; copied over an existing one it does not.
+    ::DeleteFileW(temp);
+    return ::CopyFileW(from.c_str(), temp, TRUE) ? kSuccess : ::GetLastError();
   });
 }
 
