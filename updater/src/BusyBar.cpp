@@ -1,6 +1,7 @@
 #include "BusyBar.h"
 
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -17,6 +18,7 @@ void BusyBar::Start() { timer_.start(); }
 void BusyBar::Stop() { timer_.stop(); }
 
 void BusyBar::Advance() {
+  const QRect before = BandRect();
   const int rightmost = std::max(0, width() - kBandWidth);
   bandLeft_ += direction_ * kStepPixels;
   if (bandLeft_ >= rightmost) {
@@ -26,14 +28,23 @@ void BusyBar::Advance() {
     bandLeft_ = 0;
     direction_ = 1;
   }
-  update();
+  // Only the strip the band left and entered: the bar ticks 20 times a
+  // second for the whole run.
+  update(before.united(BandRect()));
 }
 
-void BusyBar::paintEvent(QPaintEvent*) {
+QRect BusyBar::BandRect() const { return QRect(bandLeft_, 0, kBandWidth, height()); }
+
+void BusyBar::paintEvent(QPaintEvent* event) {
+  if (band_.height() != height()) {
+    band_ = QPixmap(kBandWidth, std::max(1, height()));
+    QPainter shade(&band_);
+    QLinearGradient gradient(0, 0, kBandWidth, 0);
+    gradient.setColorAt(0, Qt::white);
+    gradient.setColorAt(1, kDarkBlue);
+    shade.fillRect(band_.rect(), gradient);
+  }
   QPainter painter(this);
-  painter.fillRect(rect(), Qt::white);
-  QLinearGradient gradient(bandLeft_, 0, bandLeft_ + kBandWidth, 0);
-  gradient.setColorAt(0, Qt::white);
-  gradient.setColorAt(1, kDarkBlue);
-  painter.fillRect(QRect(bandLeft_, 0, kBandWidth, height()), gradient);
+  painter.fillRect(event->rect(), Qt::white);
+  painter.drawPixmap(bandLeft_, 0, band_);
 }

@@ -3,6 +3,7 @@
 // GUI thread processes events, so it stands still during a file copy.
 #pragma once
 
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 
@@ -27,7 +28,10 @@ class BusyBar : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  QRect BandRect() const;
+
   QTimer timer_;
+  QPixmap band_;  // the shaded band, drawn once per bar height
   int bandLeft_ = 0;
   int direction_ = 1;
 };

@@ -1,0 +1,214 @@
+// pravex_bench MODE [ARGS]: one measurement per process, printed as
+// "name value" lines for run.sh.
+//
+//   phase FILES [PAUSE]    a real executables phase of FILES small files, PAUSE
+//                          hundredths of a second after each (default 100)
+//   pauses FILES           baseline: FILES bare one-second pauses
+//   copy MEGABYTES FOLDER  one file copied by the copy step, then by cp
+//   startup                the real window: first paint and peak memory of a run
+//   bare-startup           baseline: an empty Qt window
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "AppFonts.h"
+#include "Delay.h"
+#include "Prompts.h"
+#include "UPrincipal.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class AnswerOk : public Prompts {
+ public:
+  void ShowMessage(QWidget*, const QString&) override {}
+  std::optional<QString> ChooseFolder(QWidget*, const QString&, const QString&) override {
+    return std::nullopt;
+  }
+};
+
+double ProcessorSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+long PeakKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+long long RealtimeNanoseconds() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// A release on <mnt>/d and the default back-office target on <mnt>/c.
+struct Sandbox {
+  fs::path root;
+  explicit Sandbox(const fs::path& parent) {
+    std::string pattern = (parent / "pravex-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    root = pattern;
+    fs::create_directories(Release());
+    fs::create_directories(root / "mnt" / "c" / "Norvale" / "GTarvo");
+    std::ofstream(Release() / "Pravex") << "updater";
+  }
+  ~Sandbox() { fs::remove_all(root); }
+  fs::path Release() const { return root / "mnt" / "d" / "Release"; }
+  fs::path Target() const { return root / "mnt" / "c" / "Norvale" / "GTarvo"; }
+  RunOptions Options(int pauseHundredths) const {
+    RunOptions options;
+    options.ownExecutable = Release() / "Pravex";
+    options.driveMountRoot = root / "mnt";
+    options.pauseHundredths = pauseHundredths;
+    options.activationFallbackMs = 0;
+    return options;
+  }
+};
+
+// Runs the window to the end; `onLine` sees each log line.
+template <typename OnLine>
+void Run(const RunOptions& options, OnLine onLine) {
+  AnswerOk prompts;
+  TFPrincipal window(prompts, options);
+  QEventLoop loop;
+  QObject::connect(&window, &TFPrincipal::RunEnded, &loop, &QEventLoop::exit, Qt::QueuedConnection);
+  QObject::connect(&window, &TFPrincipal::LogLineAdded, onLine);
+  window.show();
+  loop.exec();
+}
+
+int Phase(int files, int pauseHundredths) {
+  Sandbox box(fs::temp_directory_path());
+  for (int i = 0; i < files; ++i) {
+    std::ofstream(box.Release() / ("file" + std::to_string(i) + ".dll")) << std::string(4096, 'x');
+  }
+  QElapsedTimer wall;
+  double processorStart = 0, seconds = 0, processor = 0;
+  Run(box.Options(pauseHundredths), [&](const QString& line) {
+    if (line.startsWith(QStringLiteral("Copiando")) && !wall.isValid()) {
+      wall.start();
+      processorStart = ProcessorSeconds();
+    } else if (line.startsWith(QStringLiteral("Atualização \"EXECUTÁVEIS\""))) {
+      seconds = wall.nsecsElapsed() / 1e9;
+      processor = ProcessorSeconds() - processorStart;
+    }
+  });
+  std::printf("wall_s %.4f\nprocessor_s %.4f\n", seconds, processor);
+  return 0;
+}
+
+int Pauses(int count) {
+  QElapsedTimer wall;
+  wall.start();
+  const double processorStart = ProcessorSeconds();
+  for (int i = 0; i < count; ++i) Delay(100);
+  std::printf("wall_s %.4f\nprocessor_s %.4f\n", wall.nsecsElapsed() / 1e9,
+              ProcessorSeconds() - processorStart);
+  return 0;
+}
+
+double TimeCp(const fs::path& from, const fs::path& to) {
+  const std::string command = "cp '" + from.string() + "' '" + to.string() + "'";
+  QElapsedTimer wall;
+  wall.start();
+  if (std::system(command.c_str()) != 0) std::abort();
+  return wall.nsecsElapsed() / 1e9;
+}
+
+int Copy(long megabytes, const fs::path& folder) {
+  Sandbox box(folder);
+  const fs::path big = box.Release() / "big.bin";
+  {
+    std::ofstream out(big, std::ios::binary);
+    std::vector<char> block(1 << 20);
+    for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 131 + 7);
+    for (long i = 0; i < megabytes; ++i) {
+      block[0] = static_cast<char>(i);
+      out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+  }
+  double best = 1e9, bestCp = 1e9;
+  for (int round = 0; round < 3; ++round) {
+    bestCp = std::min(bestCp, TimeCp(big, box.root / "cp-copy.bin"));
+    fs::remove(box.root / "cp-copy.bin");
+    QElapsedTimer wall;
+    Run(box.Options(0), [&](const QString& line) {
+      if (line.startsWith(QStringLiteral("Copiando"))) wall.start();
+      if (line.endsWith(QStringLiteral("copiado"))) best = std::min(best, wall.nsecsElapsed() / 1e9);
+    });
+    fs::remove(box.Target() / "big.bin");
+  }
+  std::printf("copy_step_s %.4f\ncp_s %.4f\n", best, bestCp);
+  return 0;
+}
+
+// Prints the wall-clock time of the first paint of `window`, for run.sh to
+// subtract the moment it started the process.
+class FirstPaint : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !seen_) {
+      seen_ = true;
+      std::printf("first_paint_ns %lld\n", RealtimeNanoseconds());
+      std::fflush(stdout);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  bool seen_ = false;
+};
+
+int Startup(QApplication& application, bool bare) {
+  FirstPaint firstPaint;
+  application.installEventFilter(&firstPaint);
+  if (bare) {
+    QWidget window;
+    window.resize(241, 380);
+    window.show();
+    QTimer::singleShot(500, &application, &QApplication::quit);
+    application.exec();
+  } else {
+    Sandbox box(fs::temp_directory_path());
+    for (int i = 0; i < 10; ++i) {
+      std::ofstream(box.Release() / ("file" + std::to_string(i) + ".dll")) << std::string(65536, 'x');
+    }
+    Run(box.Options(1), [](const QString&) {});
+  }
+  std::printf("peak_rss_kb %ld\n", PeakKilobytes());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  application.setApplicationDisplayName(TFPrincipal::Title());
+  application.setQuitOnLastWindowClosed(false);
+  InstallWindowFonts();
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "phase" && argc > 2) return Phase(std::atoi(argv[2]), argc > 3 ? std::atoi(argv[3]) : 100);
+  if (mode == "pauses" && argc > 2) return Pauses(std::atoi(argv[2]));
+  if (mode == "copy" && argc > 3) return Copy(std::atol(argv[2]), argv[3]);
+  if (mode == "startup") return Startup(application, false);
+  if (mode == "bare-startup") return Startup(application, true);
+  std::fprintf(stderr, "usage: pravex_bench phase N | pauses N | copy MEGABYTES FOLDER | startup | bare-startup\n");
+  return 2;
+}

@@ -1,0 +1,60 @@
+#!/bin/sh
+# Runs the updater's benchmarks from the build folder $1 and prints each
+# figure beside a baseline measured in the same run.
+set -eu
+bench=$1/bench/updater/pravex_bench
+[ -x "$bench" ] || { echo "updater bench: $bench not built (no Qt?)"; exit 0; }
+files=${PRAVEX_BENCH_FILES:-20}
+megabytes=${PRAVEX_BENCH_MEGABYTES:-1024}
+work=$(mktemp -d /tmp/pravex-bench-XXXXXX)
+xvfb=""
+trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+mkdir -m 700 "$work/run"
+export XDG_RUNTIME_DIR="$work/run"
+
+# A real X server when there is one to start, else Qt's offscreen platform.
+if command -v Xvfb >/dev/null; then
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  exec 3>&-
+  for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+  export DISPLAY=:$(cat "$work/display") QT_QPA_PLATFORM=xcb
+  platform="Xvfb"
+else
+  export QT_QPA_PLATFORM=offscreen
+  platform="offscreen"
+fi
+
+value() { echo "$1" | awk -v k="$2" '$1 == k { print $2 }'; }
+
+echo "-- copy phase of $files files ($platform)"
+phase=$("$bench" phase "$files")
+pauses=$("$bench" pauses "$files")
+awk -v n="$files" -v pw="$(value "$phase" wall_s)" -v pc="$(value "$phase" processor_s)" \
+    -v bw="$(value "$pauses" wall_s)" -v bc="$(value "$pauses" processor_s)" 'BEGIN {
+  printf "   phase:    wall %.3f s, beyond the %d mandated s %.2f ms per file, processor %.3f s = %.2f%% of wall\n", pw, n, (pw - n) * 1000 / n, pc, pc * 100 / pw
+  printf "   baseline: %d bare pauses, wall %.3f s, beyond %.2f ms per pause, processor %.3f s = %.2f%% of wall\n", n, bw, (bw - n) * 1000 / n, bc, bc * 100 / bw
+  printf "   goal: at most 5 ms per file and 1%% processor\n"
+}'
+
+echo "-- one ${megabytes} MiB file: copy step beside cp (best of 3, same file, same run)"
+copy=$("$bench" copy "$megabytes" "$work")
+awk -v s="$(value "$copy" copy_step_s)" -v c="$(value "$copy" cp_s)" 'BEGIN {
+  printf "   copy step %.3f s, cp %.3f s, ratio %.2fx (goal at most 1.1x)\n", s, c, s / c
+}'
+
+echo "-- start-up and memory ($platform)"
+startup() {
+  start=$(date +%s%N)
+  out=$("$bench" "$1")
+  echo "$(( ($(value "$out" first_paint_ns) - start) / 1000000 )) $(value "$out" peak_rss_kb)"
+}
+set -- $(startup startup)
+app_ms=$1 app_kb=$2
+set -- $(startup bare-startup)
+bare_ms=$1 bare_kb=$2
+awk -v am="$app_ms" -v ak="$app_kb" -v bm="$bare_ms" -v bk="$bare_kb" 'BEGIN {
+  printf "   first paint: Pravex %d ms, an empty Qt window %d ms, ratio %.2fx (goal at most 300 ms)\n", am, bm, am / bm
+  printf "   peak memory of a run: Pravex %.1f MB, an empty Qt window %.1f MB, ratio %.2fx (goal at most 80 MB)\n", ak / 1024, bk / 1024, ak / bk
+}'
