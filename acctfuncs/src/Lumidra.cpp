@@ -115,36 +115,20 @@ char* LUMIDRA_CALL PlnCtaFormat(char* code, const char* mask) {
   return code;
 }
 
-// A clean code (a digit first, then only digits and dots) is the common case:
-// it is read once and only the cut is written. Any other code goes through
-// the filter.
 
 char* LUMIDRA_CALL PlnCtaMain(char* code) {
   if (code == nullptr) return nullptr;
-  if (!IsDigit(*code)) return FilteredMain(code);
-  // The parent ends at the last dot before the last digit.
-  char* lastDot = code;
-  char* cut = code;
-  for (char* at = code + 1;; ++at) {
-    const unsigned char c = *at;
-    const bool digit = IsDigit(c);
-    const bool dot = c == '.';
-    cut = digit ? lastDot : cut;
-    lastDot = dot ? at : lastDot;
-    if (!(digit | dot)) {
-      if (c != '\0') return FilteredMain(code);
-      break;
-    }
-  }
-  *cut = '\0';
-  return cut == code ? nullptr : code;
+  // The filter only reads a clean code, and the cut is found from its end.
+  return FilteredMain(code);
 }
 
 char* LUMIDRA_CALL PlnCtaRoot(char* code) {
   if (code == nullptr) return nullptr;
   if (!IsDigit(*code)) return FilteredRoot(code);
-  // The root ends at the first dot, if a digit follows it; dots after the
-  // last digit are cleared.
+  // A clean code (a digit first, then only digits and dots) is read once and
+  // only the cut is written; any other code goes through the filter. The root
+  // ends at the first dot that a digit follows; dots after the last digit
+  // are cleared.
   char* firstDot = nullptr;
   char* lastDigit = code;
   char* at = code + 1;
