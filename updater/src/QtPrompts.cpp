@@ -15,6 +15,7 @@ void QtPrompts::ShowMessage(QWidget* parent, const QString& text) {
 std::optional<QString> QtPrompts::ChooseFolder(QWidget* parent, const QString& prompt,
                                                const QString& root) {
   QFileDialog dialog(parent, prompt, root);
+  dialog.setObjectName(QStringLiteral("odDir"));
   dialog.setFileMode(QFileDialog::Directory);
   // ReadOnly disables creating, renaming and deleting in the dialog; the
   // button that creates a folder is hidden as well, not only disabled.
