@@ -17,14 +17,11 @@ std::optional<QString> QtPrompts::ChooseFolder(QWidget* parent, const QString& p
   QFileDialog dialog(parent, prompt, root);
   dialog.setObjectName(QStringLiteral("odDir"));
   dialog.setFileMode(QFileDialog::Directory);
-  // ReadOnly disables creating, renaming and deleting in the dialog; the
-  // button that creates a folder is hidden as well, not only disabled.
+  // Qt's own dialog on every platform: the native folder pickers offer a
+  // button that creates a folder. ReadOnly disables creating, renaming and
+  // deleting; the create button is hidden as well, not only disabled.
   dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly |
-                    QFileDialog::DontResolveSymlinks
-#ifndef Q_OS_WIN
-                    | QFileDialog::DontUseNativeDialog
-#endif
-  );
+                    QFileDialog::DontResolveSymlinks | QFileDialog::DontUseNativeDialog);
   dialog.setSidebarUrls({QUrl::fromLocalFile(root)});
   if (QWidget* newFolder = dialog.findChild<QWidget*>(QStringLiteral("newFolderButton"))) {
     newFolder->hide();

@@ -92,6 +92,11 @@ TEST(QtDialogs, MissingFolderDialogAndSummaryAreAnsweredThroughTheRealBoxes) {
       message->button(QMessageBox::Ok)->click();
     } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
       dialogTitle = dialog->windowTitle();
+      EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+      EXPECT_TRUE(dialog->testOption(QFileDialog::ShowDirsOnly));
+      const QWidget* newFolder = dialog->findChild<QWidget*>(QStringLiteral("newFolderButton"));
+      EXPECT_TRUE(newFolder == nullptr || !newFolder->isVisible());
+      EXPECT_EQ(dialog->directory().absolutePath().toStdString(), (box.Mnt() / "c").string());
       dialog->setDirectory(QString::fromStdString((box.Mnt() / "c" / "Sistemas").string()));
       dialog->selectFile(QString::fromStdString((box.Mnt() / "c" / "Sistemas").string()));
       static_cast<QDialog*>(dialog)->accept();
