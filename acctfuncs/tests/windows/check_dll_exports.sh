@@ -9,6 +9,8 @@ objdump=$1
 dll=$2
 table=$("$objdump" -p "$dll")
 
+oneline() { echo "$1" | tr '\n' ' '; }
+
 # The names follow the line "[Ordinal/Name Pointer] Table" up to a blank line.
 exported=$(echo "$table" | awk '
   /\[Ordinal\/Name Pointer\] Table/ { names = 1; next }
@@ -28,9 +30,9 @@ fi
 imported=$(echo "$table" | awk '/DLL Name:/ { print $3 }')
 runtime=$(echo "$imported" | grep -i '^lib' || true)
 if [ -n "$runtime" ]; then
-  echo "check_dll_exports: $dll needs MinGW runtime DLLs:" $runtime >&2
+  echo "check_dll_exports: $dll needs MinGW runtime DLLs: $(oneline "$runtime")" >&2
   status=1
 fi
 
-[ $status -eq 0 ] && echo "exports of $dll:" $exported "- imports:" $imported
+[ $status -eq 0 ] && echo "exports of $dll: $(oneline "$exported")- imports: $(oneline "$imported")"
 exit $status
