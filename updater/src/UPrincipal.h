@@ -43,12 +43,8 @@ class TFPrincipal : public QWidget, public CopyHost {
   int PauseHundredths() const override { return options_.pauseHundredths; }
   void CountFailedCopy() override { ++failedCopies_; }
 
-  const std::string& EditionLetter() const { return editionLetter_; }
-  const QString& SystemDisplayName() const { return systemDisplayName_; }
   int LineCounter() const { return lineCounter_; }
   int CharacterTotal() const { return characterTotal_; }
-  bool RunUnderWay() const { return runUnderWay_; }
-  const std::vector<QString>& LogLines() const { return logLines_; }
 
  signals:
   // The run has ended (finished or aborted): the program ends with this status.
