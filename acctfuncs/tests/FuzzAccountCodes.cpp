@@ -1,9 +1,11 @@
 // libFuzzer target over the three exported functions. The input is split at
 // its first newline into a code and a mask; every argument lies in an
 // exact-size heap buffer, so AddressSanitizer catches any byte read or
-// written past what a server provides.
+// written past what a server provides. Besides the properties below, every
+// result and every byte of the buffers must equal the reference model's.
 #include "HeapText.h"
 #include "Lumidra.h"
+#include "ReferenceModel.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,10 +35,12 @@ void FuzzFormat(std::string_view code, std::string_view mask) {
   HeapText maskBuffer(mask);
   const std::string before(codeBuffer.bytes());
   const std::string maskBefore(maskBuffer.bytes());
+  const lumidra::reference::Outcome expected = lumidra::reference::PlnCtaFormat(before, mask);
 
   char* result = PlnCtaFormat(codeBuffer.data(), maskBuffer.data());
 
   Require(maskBuffer.bytes() == maskBefore);
+  Require((result == nullptr) == expected.null && codeBuffer.bytes() == expected.buffer);
   if (result == nullptr) {
     Require(codeBuffer.bytes() == before);
     return;
@@ -47,10 +51,13 @@ void FuzzFormat(std::string_view code, std::string_view mask) {
   Require(codeBuffer.bytes().substr(text.size() + 1) == std::string_view(before).substr(text.size() + 1));
 }
 
-void FuzzCut(char* (*cut)(char*), std::string_view code) {
+void FuzzCut(char* (*cut)(char*), lumidra::reference::Outcome (*reference)(std::string),
+             std::string_view code) {
   HeapText buffer(code);
+  const lumidra::reference::Outcome expected = reference(std::string(buffer.bytes()));
   char* result = cut(buffer.data());
   Require(result == nullptr || result == buffer.data());
+  Require((result == nullptr) == expected.null && buffer.bytes() == expected.buffer);
   Require(buffer.text().size() <= code.size() && OnlyDigitsAndDots(buffer.text()));
 }
 
@@ -64,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       split == std::string_view::npos ? std::string_view() : AsText(input.substr(split + 1));
 
   FuzzFormat(code, mask);
-  FuzzCut(&PlnCtaMain, code);
-  FuzzCut(&PlnCtaRoot, code);
+  FuzzCut(&PlnCtaMain, &lumidra::reference::PlnCtaMain, code);
+  FuzzCut(&PlnCtaRoot, &lumidra::reference::PlnCtaRoot, code);
   return 0;
 }
