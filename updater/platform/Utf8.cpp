@@ -55,7 +55,12 @@ void Append(std::string& out, char32_t cp) {
   }
 }
 
-bool IsControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
+bool IsControl(char32_t cp) {
+  // U+2028 and U+2029 end a line in text panels, and U+FDD0 and U+FDD1 are the
+  // frame marks of Qt's text documents, which also end a paragraph there.
+  return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029 ||
+         cp == 0xFDD0 || cp == 0xFDD1;
+}
 
 std::string DisplayForm(std::string_view bytes) {
   std::string out;

@@ -27,7 +27,8 @@ Decoded DecodeAt(std::string_view text, std::size_t pos);
 void Append(std::string& out, char32_t codePoint);
 
 // True for the characters that would break a text line apart or control a
-// terminal: C0 controls, DEL and the C1 controls.
+// terminal: C0 controls, DEL, the C1 controls, the line and paragraph
+// separators and the two frame marks of Qt's text documents.
 bool IsControl(char32_t codePoint);
 
 // The text for people: valid characters pass, each invalid byte and each

@@ -183,6 +183,7 @@ TEST(DisplayText, ShowsNamesAsValidUtf8OnOneLine) {
   const std::pair<std::string, std::string> cases[] = {
       {"Ação.txt", "Ação.txt"},
       {"a\nb\rc\td", "a\uFFFDb\uFFFDc\uFFFDd"},
+      {"a\u2028b\u2029c\uFDD0d\uFDD1e", "a\uFFFDb\uFFFDc\uFFFDd\uFFFDe"},
 #ifndef _WIN32
       // Windows names are UTF-16 and cannot hold stray bytes.
       {"\xE9t\xE9.txt", "\uFFFDt\uFFFD.txt"},
