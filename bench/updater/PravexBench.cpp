@@ -4,7 +4,8 @@
 //   phase FILES [PAUSE]    a real executables phase of FILES small files, PAUSE
 //                          hundredths of a second after each (default 100)
 //   pauses FILES           baseline: FILES bare one-second pauses
-//   copy MEGABYTES FOLDER  one file copied by the copy step, then by cp
+//   copy MEGABYTES FOLDER  one file copied by the copy step and by cp, to a
+//                          new file and over an existing one
 //   startup                the real window: first paint and peak memory of a run
 //   bare-startup           baseline: an empty Qt window
 #include <sys/resource.h>
@@ -14,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -132,30 +134,73 @@ double TimeCp(const fs::path& from, const fs::path& to) {
   return wall.nsecsElapsed() / 1e9;
 }
 
+// The copy step on `box`'s release: from its "Copiando" line to its "copiado" line.
+double TimeCopyStep(const Sandbox& box) {
+  QElapsedTimer wall;
+  double seconds = 0;
+  Run(box.Options(0), [&](const QString& line) {
+    if (line.startsWith(QStringLiteral("Copiando"))) wall.start();
+    if (line.endsWith(QStringLiteral("copiado"))) seconds = wall.nsecsElapsed() / 1e9;
+  });
+  return seconds;
+}
+
+void WriteBigFile(const fs::path& path, long megabytes) {
+  std::ofstream out(path, std::ios::binary);
+  std::vector<char> block(1 << 20);
+  for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 131 + 7);
+  for (long i = 0; i < megabytes; ++i) {
+    block[0] = static_cast<char>(i);
+    out.write(block.data(), static_cast<std::streamsize>(block.size()));
+  }
+}
+
+struct Timings {
+  std::vector<double> step, cp;
+};
+
+// One figure for each side. Each starts after a sync, so that neither pays
+// for the writeback of the file written before it, and the sides take turns
+// at going first.
+void TimeBothSides(int round, const Sandbox& box, const fs::path& big, Timings& timings) {
+  for (int side = 0; side < 2; ++side) {
+    ::sync();
+    if ((side + round) % 2 == 0) {
+      timings.cp.push_back(TimeCp(big, box.root / "cp-copy.bin"));
+    } else {
+      timings.step.push_back(TimeCopyStep(box));
+    }
+  }
+}
+
+double Best(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+void Print(const char* name, const Timings& timings) {
+  std::printf("%s_step_s %.4f\n%s_cp_s %.4f\n", name, Best(timings.step), name, Best(timings.cp));
+  std::printf("%s_step_median_s %.4f\n%s_cp_median_s %.4f\n", name, Median(timings.step), name,
+              Median(timings.cp));
+}
+
+// Each round copies to a new file, then over the file that copy left, as an
+// update replaces an installed file.
 int Copy(long megabytes, const fs::path& folder) {
   Sandbox box(folder);
   const fs::path big = box.Release() / "big.bin";
-  {
-    std::ofstream out(big, std::ios::binary);
-    std::vector<char> block(1 << 20);
-    for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 131 + 7);
-    for (long i = 0; i < megabytes; ++i) {
-      block[0] = static_cast<char>(i);
-      out.write(block.data(), static_cast<std::streamsize>(block.size()));
-    }
-  }
-  double best = 1e9, bestCp = 1e9;
+  WriteBigFile(big, megabytes);
+  Timings fresh, replacing;
   for (int round = 0; round < 3; ++round) {
-    bestCp = std::min(bestCp, TimeCp(big, box.root / "cp-copy.bin"));
     fs::remove(box.root / "cp-copy.bin");
-    QElapsedTimer wall;
-    Run(box.Options(0), [&](const QString& line) {
-      if (line.startsWith(QStringLiteral("Copiando"))) wall.start();
-      if (line.endsWith(QStringLiteral("copiado"))) best = std::min(best, wall.nsecsElapsed() / 1e9);
-    });
     fs::remove(box.Target() / "big.bin");
+    TimeBothSides(round, box, big, fresh);
+    TimeBothSides(round, box, big, replacing);
   }
-  std::printf("copy_step_s %.4f\ncp_s %.4f\n", best, bestCp);
+  Print("new", fresh);
+  Print("replacing", replacing);
   return 0;
 }
 

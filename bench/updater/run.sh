@@ -38,11 +38,14 @@ awk -v n="$files" -v pw="$(value "$phase" wall_s)" -v pc="$(value "$phase" proce
   printf "   goal: at most 5 ms per file and 1%% processor\n"
 }'
 
-echo "-- one ${megabytes} MiB file: copy step beside cp (best of 3, same file, same run)"
+echo "-- one ${megabytes} MiB file: copy step beside cp (3 rounds, same file, same run, sync before each)"
 copy=$("$bench" copy "$megabytes" "$work")
-awk -v s="$(value "$copy" copy_step_s)" -v c="$(value "$copy" cp_s)" 'BEGIN {
-  printf "   copy step %.3f s, cp %.3f s, ratio %.2fx (goal at most 1.1x)\n", s, c, s / c
-}'
+for case in new replacing; do
+  awk -v c="$case" -v s="$(value "$copy" "${case}_step_s")" -v p="$(value "$copy" "${case}_cp_s")" \
+      -v sm="$(value "$copy" "${case}_step_median_s")" -v pm="$(value "$copy" "${case}_cp_median_s")" 'BEGIN {
+    printf "   %-9s best: copy step %.3f s, cp %.3f s, ratio %.2fx; median: %.3f s, %.3f s, ratio %.2fx (goal at most 1.1x)\n", c, s, p, s / p, sm, pm, sm / pm
+  }'
+done
 
 echo "-- start-up and memory ($platform)"
 startup() {
