@@ -156,6 +156,20 @@ int OpenSource(const Path& from, FileDescriptor& fd, struct stat& st) {
   return 0;
 }
 
+// Lets go of the cached pages of the file about to be replaced, as cp's
+// truncation does: the copy then writes into the memory just freed rather than
+// growing the cache by a second copy of the file, which on a large file costs
+// more than the copy itself. Only the cache is touched, never the file; links
+// and special files are left alone.
+void ReleaseCachedPages(const Path& to) {
+  struct stat st;
+  if (::lstat(to.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  FileDescriptor fd(::open(to.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+  if (fd.valid() && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode)) {
+    ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_DONTNEED);
+  }
+}
+
 // Writes the temporary file with `fill`, then renames it over `to`; on any
 // failure the temporary file is removed and `to` is left alone.
 template <typename Fill>
@@ -179,6 +193,7 @@ Outcome CopyFileReplacing(const Path& from, const Path& to) {
   FileDescriptor in;
   struct stat st;
   if (const int err = OpenSource(from, in, st)) return Failed(err);
+  ReleaseCachedPages(to);
   return ReplaceThroughTemp(to, [&](int out) {
     if (const int err = CopyContents(in.get(), out)) return err;
     if (::fchmod(out, st.st_mode & 0777) != 0) return errno;
