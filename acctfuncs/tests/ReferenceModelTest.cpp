@@ -146,36 +146,48 @@ class CodeGenerator {
   std::mt19937_64 random_;
 };
 
+// A sanitizer makes each case about ten times dearer; fewer cases keep the
+// sanitized run short while the exact-size buffers still see every path.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kGeneratedCases = 50000;
+#else
 constexpr int kGeneratedCases = 200000;
+#endif
 constexpr std::uint64_t kSeed = 20240611;
 
-// Counts the non-null results, to show how much of the rules was reached.
-void ExpectSameFormat(std::string_view code, std::string_view mask, int& nonNull) {
+// Each comparison returns what differs, or the empty text; the messages are
+// built only on a difference, so that many cases stay cheap.
+std::string Difference(bool expectedNull, const std::string& expectedBuffer, const char* result,
+                       const char* start, std::string_view buffer) {
+  if (result != (expectedNull ? nullptr : start)) {
+    return expectedNull ? "a result where null was expected" : "null or a foreign pointer";
+  }
+  if (buffer != expectedBuffer) {
+    return "buffer '" + Printable(buffer) + "', expected '" + Printable(expectedBuffer) + "'";
+  }
+  return "";
+}
+
+std::string FormatDifference(std::string_view code, std::string_view mask, bool& nonNull) {
   HeapText codeBuffer(code.substr(0, kFormatBufferSize - 1), kFormatBufferSize);
   HeapText maskBuffer(mask);
   const model::Outcome expected = model::PlnCtaFormat(std::string(codeBuffer.bytes()), mask);
+  nonNull = !expected.null;
   char* result = PlnCtaFormat(codeBuffer.data(), maskBuffer.data());
-  if (expected.null) {
-    ASSERT_EQ(result, nullptr);
-  } else {
-    ASSERT_EQ(result, codeBuffer.data());
-    ++nonNull;
-  }
-  ASSERT_EQ(Printable(codeBuffer.bytes()), Printable(expected.buffer));
-  ASSERT_EQ(maskBuffer.text(), mask);
+  if (maskBuffer.text() != mask) return "the mask was written";
+  return Difference(expected.null, expected.buffer, result, codeBuffer.data(), codeBuffer.bytes());
 }
 
-void ExpectSameCut(char* (*cut)(char*), model::Outcome (*reference)(std::string),
-                   std::string_view code) {
+std::string CutDifference(char* (*cut)(char*), model::Outcome (*reference)(std::string),
+                          std::string_view code) {
   HeapText buffer(code);
   const model::Outcome expected = reference(std::string(buffer.bytes()));
   char* result = cut(buffer.data());
-  if (expected.null) {
-    ASSERT_EQ(result, nullptr);
-  } else {
-    ASSERT_EQ(result, buffer.data());
-  }
-  ASSERT_EQ(Printable(buffer.bytes()), Printable(expected.buffer));
+  return Difference(expected.null, expected.buffer, result, buffer.data(), buffer.bytes());
+}
+
+std::string Where(std::string_view code, std::string_view mask) {
+  return "code '" + Printable(code) + "', mask '" + Printable(mask) + "': ";
 }
 
 TEST(ReferenceModel, LibraryAgreesOnGeneratedCodes) {
@@ -184,14 +196,25 @@ TEST(ReferenceModel, LibraryAgreesOnGeneratedCodes) {
   for (int i = 0; i < kGeneratedCases; ++i) {
     const std::string code = generator.Code();
     const std::string mask = generator.MaskFor(code);
-    SCOPED_TRACE("code '" + Printable(code) + "', mask '" + Printable(mask) + "'");
-    ASSERT_NO_FATAL_FAILURE(ExpectSameFormat(code, mask, nonNullFormats));
-    ASSERT_NO_FATAL_FAILURE(ExpectSameCut(&PlnCtaMain, &model::PlnCtaMain, code));
-    ASSERT_NO_FATAL_FAILURE(ExpectSameCut(&PlnCtaRoot, &model::PlnCtaRoot, code));
+    bool nonNull = false;
+    std::string difference = FormatDifference(code, mask, nonNull);
+    ASSERT_EQ(difference, "") << "PlnCtaFormat, " << Where(code, mask);
+    nonNullFormats += nonNull ? 1 : 0;
+    difference = CutDifference(&PlnCtaMain, &model::PlnCtaMain, code);
+    ASSERT_EQ(difference, "") << "PlnCtaMain, " << Where(code, mask);
+    difference = CutDifference(&PlnCtaRoot, &model::PlnCtaRoot, code);
+    ASSERT_EQ(difference, "") << "PlnCtaRoot, " << Where(code, mask);
   }
   // The generator must reach both outcomes often, or the comparison is weak.
   EXPECT_GT(nonNullFormats, kGeneratedCases / 5);
   EXPECT_LT(nonNullFormats, kGeneratedCases * 4 / 5);
+}
+
+bool SameLevels(const LevelVector& levels, const model::Levels& expected) {
+  for (int k = 0; k < model::kLevelCount; ++k) {
+    if (levels[k] != expected.values[k]) return false;
+  }
+  return true;
 }
 
 TEST(ReferenceModel, InternalPiecesAgreeOnGeneratedCodes) {
@@ -199,26 +222,24 @@ TEST(ReferenceModel, InternalPiecesAgreeOnGeneratedCodes) {
   for (int i = 0; i < kGeneratedCases / 4; ++i) {
     const std::string code = generator.Code();
     const std::string mask = generator.MaskFor(code);
-    SCOPED_TRACE("code '" + Printable(code) + "', mask '" + Printable(mask) + "'");
 
     HeapText filtered(code);
+    const std::string expectedFilter = model::KeepDigitsAndDots(std::string(filtered.bytes()));
     ASSERT_EQ(KeepDigitsAndDots(filtered.data()), filtered.data());
-    ASSERT_EQ(Printable(filtered.bytes()),
-              Printable(model::KeepDigitsAndDots(std::string(HeapText(code).bytes()))));
+    ASSERT_TRUE(filtered.bytes() == expectedFilter) << Printable(code);
 
     const model::Levels expectedCode = model::ParseLevels(code);
     const model::Levels expectedMask = model::ParseLevels(mask);
     LevelVector codeLevels;
     LevelVector maskLevels;
-    ASSERT_EQ(ParseLevels(code.c_str(), codeLevels), expectedCode.fits);
-    ASSERT_EQ(ParseLevels(mask.c_str(), maskLevels), expectedMask.fits);
+    ASSERT_EQ(ParseLevels(code.c_str(), codeLevels), expectedCode.fits) << Printable(code);
+    ASSERT_EQ(ParseLevels(mask.c_str(), maskLevels), expectedMask.fits) << Printable(mask);
     if (!expectedCode.fits || !expectedMask.fits) continue;
-    for (int k = 0; k < model::kLevelCount; ++k) {
-      ASSERT_EQ(codeLevels[k], expectedCode.values[k]) << "code level " << k + 1;
-      ASSERT_EQ(maskLevels[k], expectedMask.values[k]) << "mask level " << k + 1;
-    }
-    ASSERT_EQ(FormatLevels(codeLevels, maskLevels).view(),
-              model::FormatLevels(expectedCode, expectedMask));
+    ASSERT_TRUE(SameLevels(codeLevels, expectedCode)) << Printable(code);
+    ASSERT_TRUE(SameLevels(maskLevels, expectedMask)) << Printable(mask);
+    ASSERT_TRUE(FormatLevels(codeLevels, maskLevels).view() ==
+                model::FormatLevels(expectedCode, expectedMask))
+        << Printable(code) << " with " << Printable(mask);
   }
 }
 
