@@ -132,8 +132,10 @@ void TFPrincipal::changeEvent(QEvent* event) {
 }
 
 void TFPrincipal::closeEvent(QCloseEvent* event) {
-  if (runUnderWay_) {
-    event->ignore();  // the run goes on to its end
+  if (!runEnded_) {
+    // Refused from the start until the run has ended, the short wait for
+    // the first activation included: the run goes on to its end.
+    event->ignore();
     return;
   }
   FormClose();
@@ -167,7 +169,6 @@ void TFPrincipal::FormShow() {
 void TFPrincipal::FormClose() { ui_->pbGeral->Stop(); }
 
 void TFPrincipal::FormActivate() {
-  runUnderWay_ = true;
   if (!ConfirmTargetFolder()) {
     prompts_.ShowMessage(this, QStringLiteral("Problemas na atualização.\nA atualização será finalizada."));
     EndRun(kAborted);
@@ -305,7 +306,7 @@ void TFPrincipal::FinishRun() {
 }
 
 void TFPrincipal::EndRun(int exitStatus) {
-  runUnderWay_ = false;
+  runEnded_ = true;
   emit RunEnded(exitStatus);
 }
 

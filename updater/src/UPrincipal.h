@@ -109,5 +109,5 @@ class TFPrincipal : public QWidget, public CopyHost {
 
   bool shown_ = false;
   bool runStarted_ = false;
-  bool runUnderWay_ = false;
+  bool runEnded_ = false;
 };

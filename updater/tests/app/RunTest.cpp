@@ -383,3 +383,18 @@ TEST(UpdateRun, CloseRequestsDuringTheRunAreRefused) {
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(ReadFile(box.BackOffice() / "b.dll"), "b");
 }
+
+TEST(UpdateRun, CloseRequestsBeforeTheRunStartsAreRefused) {
+  Sandbox box;
+  fs::create_directories(box.BackOffice());
+  WriteFile(box.Release() / "a.dll", "a");
+  FakePrompts prompts;
+  TFPrincipal window(prompts, box.Options());
+  QEventLoop loop;
+  QObject::connect(&window, &TFPrincipal::RunEnded, &loop, &QEventLoop::exit, Qt::QueuedConnection);
+  window.show();
+  EXPECT_FALSE(window.close());
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(loop.exec(), 0);
+  EXPECT_EQ(ReadFile(box.BackOffice() / "a.dll"), "a");
+}
