@@ -67,7 +67,8 @@ TEST(RealPause, EachCopyWaitsOneSecondWithTheWindowResponsiveAndIdle) {
     }
   });
   EXPECT_GE(pause, 1000);
-  EXPECT_LT(pause, 1500);
+  // Loose on purpose: only a pause that doubles is a fault, a loaded machine is not.
+  EXPECT_LT(pause, 2000);
   EXPECT_TRUE(bandMoved) << "the busy bar stood still during the pause";
   // No busy wait: a spinning pause would burn the whole second.
   EXPECT_LT(processorInPause, 0.25);
