@@ -10,6 +10,10 @@
 BusyBar::BusyBar(QWidget* parent) : QWidget(parent) {
   timer_.setInterval(kStepMilliseconds);
   timer_.setTimerType(Qt::PreciseTimer);
+  // paintEvent covers every pixel it is asked for, which lets Advance scroll
+  // the bar's pixels in place instead of repainting them.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
   connect(&timer_, &QTimer::timeout, this, &BusyBar::Advance);
 }
 
@@ -28,9 +32,11 @@ void BusyBar::Advance() {
     bandLeft_ = 0;
     direction_ = 1;
   }
-  // Only the strip the band left and entered: the bar ticks 20 times a
-  // second for the whole run.
-  update(before.united(BandRect()));
+  // The bar ticks 20 times a second for the whole run. Shifting the strip the
+  // band left and entered moves the pixels already on screen, so only the
+  // few columns the band uncovered are painted and sent to the display.
+  const QRect after = BandRect();
+  if (after.left() != before.left()) scroll(after.left() - before.left(), 0, before.united(after));
 }
 
 QRect BusyBar::BandRect() const { return QRect(bandLeft_, 0, kBandWidth, height()); }
