@@ -108,30 +108,22 @@ String PathList(String path) {
   return path;
 }
 
-void ShellCopyAnsi(const std::string& from, const std::string& to, HWND owner) {
-  const std::string fromList = PathList(from);
-  const std::string toList = PathList(to);
-  SHFILEOPSTRUCTA operation;
+// One shell copy, in the ANSI (SHFILEOPSTRUCTA, SHFileOperationA) or the wide
+// form: a zeroed structure with only the owner, the operation, the two path
+// lists and the flags set.
+template <typename Operation, typename String>
+void ShellCopy(int(WINAPI* shellFileOperation)(Operation*), const String& from,
+               const String& to, HWND owner) {
+  const String fromList = PathList(from);
+  const String toList = PathList(to);
+  Operation operation;
   std::memset(&operation, 0, sizeof operation);
   operation.hwnd = owner;
   operation.wFunc = FO_COPY;
   operation.pFrom = fromList.c_str();
   operation.pTo = toList.c_str();
   operation.fFlags = kShellCopyFlags;
-  ::SHFileOperationA(&operation);  // the result is not examined
-}
-
-void ShellCopyWide(const std::wstring& from, const std::wstring& to, HWND owner) {
-  const std::wstring fromList = PathList(from);
-  const std::wstring toList = PathList(to);
-  SHFILEOPSTRUCTW operation;
-  std::memset(&operation, 0, sizeof operation);
-  operation.hwnd = owner;
-  operation.wFunc = FO_COPY;
-  operation.pFrom = fromList.c_str();
-  operation.pTo = toList.c_str();
-  operation.fFlags = kShellCopyFlags;
-  ::SHFileOperationW(&operation);  // the result is not examined
+  shellFileOperation(&operation);  // the result is not examined
 }
 
 }  // namespace
@@ -146,9 +138,9 @@ std::vector<CopyFailure> ShellCopyFolder(const Path& from, const Path& to, void*
   const std::optional<std::string> fromAnsi = windows_detail::AnsiOf(from.native());
   const std::optional<std::string> toAnsi = windows_detail::AnsiOf(to.native());
   if (fromAnsi && toAnsi) {
-    ShellCopyAnsi(*fromAnsi, *toAnsi, owner);
+    ShellCopy(&::SHFileOperationA, *fromAnsi, *toAnsi, owner);
   } else {
-    ShellCopyWide(from.native(), to.native(), owner);
+    ShellCopy(&::SHFileOperationW, from.native(), to.native(), owner);
   }
   return {};
 }
