@@ -158,3 +158,5 @@ printf 'qt6-base %s\nconfigure: %s\n' "$host_version" "$configure_options" >"$st
 rm -rf "$prefix"
 mv "$stage$prefix" "$prefix"
 phase "done: $prefix ($(du -sh "$prefix" | cut -f1))"
+echo "qt-mingw: processor time (user, system) of this script and of the build:"
+times
