@@ -54,21 +54,25 @@ TEST(Window, EachNewLineIsHighlightedByItsOwnCharacters) {
   auto* panel = window.findChild<QTextEdit*>(QStringLiteral("reStatus"));
   panel->clear();
   const QString longLine = QStringLiteral("Copiando \"") + QString(120, QLatin1Char('x')) + QStringLiteral(".dll\"");
-  const QStringList lines{"************", "SISTEMA GERENCIAL TARVO", "************", longLine,
-                          "a < b and c > d", "depois"};
-  int expectedTotal = 0;
-  for (const QString& line : lines) {
-    window.AddLogLine(line);
-    expectedTotal += static_cast<int>(line.size()) + 2;
-    if (line == longLine) {
-      EXPECT_EQ(window.CharacterTotal(), 53 + longLine.size() + 2);
-    }
+  // The character total after each line: its length plus two for the line
+  // break, counted by hand (12, 23, 12, 135, 15 and 6 characters).
+  struct Added {
+    QString line;
+    int totalAfter;
+  };
+  const std::vector<Added> added{{"************", 14}, {"SISTEMA GERENCIAL TARVO", 39},
+                                 {"************", 53}, {longLine, 190},
+                                 {"a < b and c > d", 207}, {"depois", 215}};
+  QStringList lines;
+  for (const Added& a : added) {
+    window.AddLogLine(a.line);
+    lines << a.line;
+    EXPECT_EQ(window.CharacterTotal(), a.totalAfter) << a.line.toStdString();
     const QTextCursor cursor = panel->textCursor();
-    EXPECT_EQ(cursor.selectedText(), line);
+    EXPECT_EQ(cursor.selectedText(), a.line);
     EXPECT_EQ(cursor.position(), panel->document()->lastBlock().position());
   }
-  EXPECT_EQ(window.LineCounter(), lines.size());
-  EXPECT_EQ(window.CharacterTotal(), expectedTotal);
+  EXPECT_EQ(window.LineCounter(), 6);
   EXPECT_EQ(panel->toPlainText(), lines.join('\n'));
   EXPECT_EQ(panel->document()->blockCount(), lines.size());
   EXPECT_EQ(panel->document()->lastBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
