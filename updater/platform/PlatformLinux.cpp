@@ -18,6 +18,7 @@
 
 #include "CaseFold.h"
 #include "LinuxErrors.h"
+#include "LinuxKernelCalls.h"
 #include "Platform.h"
 #include "ProfileText.h"
 #include "Utf8.h"
@@ -200,7 +201,8 @@ bool LinkThenUnlink(const Path& from, const Path& to) {
 
 bool RenameNoReplace(const Path& from, const Path& to) {
   if (to.filename().empty() || NameTakenByAnother(from, to)) return false;
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  const auto renameAt2 = linux_detail::CallsWithFallbacks().renameAt2;
+  if (renameAt2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
   return LinkThenUnlink(from, to);
 }

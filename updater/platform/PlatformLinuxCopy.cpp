@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "LinuxErrors.h"
+#include "LinuxKernelCalls.h"
 #include "Platform.h"
 
 namespace platform {
@@ -118,9 +119,10 @@ bool KernelCopyUnsupported(int err) {
 // reads and writes where neither copy_file_range nor sendfile works.
 int CopyContents(int in, int out) {
   constexpr std::size_t kChunk = std::size_t{1} << 30;
+  const linux_detail::KernelCalls& kernel = linux_detail::CallsWithFallbacks();
   bool anyCopied = false;
   for (;;) {
-    const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, kChunk, 0);
+    const ssize_t copied = kernel.copyFileRange(in, nullptr, out, nullptr, kChunk, 0);
     if (copied == 0) return 0;
     if (copied > 0) {
       anyCopied = true;
@@ -131,7 +133,7 @@ int CopyContents(int in, int out) {
     break;
   }
   for (;;) {
-    const ssize_t sent = ::sendfile(out, in, nullptr, kChunk);
+    const ssize_t sent = kernel.sendFile(out, in, nullptr, kChunk);
     if (sent == 0) return 0;
     if (sent > 0) {
       anyCopied = true;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "MachineSkip.h"
 #include "Platform.h"
 #include "StatusLogRtf.h"
 #include "TempTree.h"
@@ -115,7 +116,7 @@ std::vector<std::string> ReadBackWithUnrtf(const platform::Path& file) {
 }
 
 TEST(StatusLogRtf, ReadsBackIntoTheSameLines) {
-  if (!UnrtfInstalled()) GTEST_SKIP() << "unrtf is not installed";
+  if (!UnrtfInstalled()) SKIP_OR_FAIL_IN_CI("unrtf is not installed");
   testing_tree::TempFolder dir;
   const platform::Path file = dir / "atu.txt";
   testing_tree::WriteFile(file,

@@ -6,10 +6,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "MachineSkip.h"
 #include "Platform.h"
 #include "TempTree.h"
 
@@ -17,6 +21,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -25,6 +30,8 @@
 
 #include <cstring>
 #include <functional>
+
+#include "LinuxKernelCalls.h"
 #else
 #include <windows.h>
 #endif
@@ -75,15 +82,78 @@ int InChildProcess(const std::function<int()>& body) {
   return WEXITSTATUS(status);
 }
 
-// Runs `body` as a user that file permissions apply to: root ignores them,
-// so as root the body runs as "nobody" in a child process.
-bool WithoutPrivileges(const std::function<bool()>& body) {
+// Runs `body` as a user that file permissions apply to, and returns its
+// outcome: root ignores permissions, so as root the body runs as "nobody" in
+// a child process, which hands the outcome back through a pipe. A child that
+// cannot drop its privileges, or that dies, fails the test: neither is the
+// refusal the callers expect.
+platform::Outcome WithoutPrivileges(const std::function<platform::Outcome()>& body) {
   if (::geteuid() != 0) return body();
-  return InChildProcess([&] {
-           if (::setgid(65534) != 0 || ::setuid(65534) != 0) return 2;
-           return body() ? 1 : 0;
-         }) == 1;
+  int channel[2];
+  if (::pipe(channel) != 0) {
+    ADD_FAILURE() << "pipe: " << std::strerror(errno);
+    return {false, "no pipe to the child"};
+  }
+  constexpr int kNotDropped = 3;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(channel[0]);
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(kNotDropped);
+    const platform::Outcome outcome = body();
+    const std::string message = (outcome.ok ? "1" : "0") + outcome.reason;
+    const bool sent = ::write(channel[1], message.data(), message.size()) ==
+                      static_cast<ssize_t>(message.size());
+    ::_exit(sent ? 0 : 1);
+  }
+  ::close(channel[1]);
+  std::string message;
+  char buffer[256];
+  for (;;) {
+    const ssize_t got = ::read(channel[0], buffer, sizeof buffer);
+    if (got > 0) {
+      message.append(buffer, static_cast<std::size_t>(got));
+    } else if (got == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  ::close(channel[0]);
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) {
+    ADD_FAILURE() << "the child process could not be started or waited for";
+    return {false, "no child"};
+  }
+  if (WIFSIGNALED(status)) {
+    ADD_FAILURE() << "the child crashed (signal " << WTERMSIG(status) << ")";
+    return {false, "the child crashed"};
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == kNotDropped) {
+    ADD_FAILURE() << "the child could not drop its privileges";
+    return {false, "the child kept its privileges"};
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || message.empty()) {
+    ADD_FAILURE() << "the child did not report an outcome";
+    return {false, "no outcome from the child"};
+  }
+  return {message[0] == '1', message.substr(1)};
 }
+
+// Replaces one of the kernel calls that have a fallback, for the life of the
+// object, so that a test reaches the fallback on any machine.
+template <typename Call>
+class ReplacedKernelCall {
+ public:
+  ReplacedKernelCall(Call platform::linux_detail::KernelCalls::*member, Call replacement)
+      : slot_(platform::linux_detail::CallsWithFallbacks().*member), saved_(slot_) {
+    slot_ = replacement;
+  }
+  ~ReplacedKernelCall() { slot_ = saved_; }
+  ReplacedKernelCall(const ReplacedKernelCall&) = delete;
+  ReplacedKernelCall& operator=(const ReplacedKernelCall&) = delete;
+
+ private:
+  Call& slot_;
+  Call saved_;
+};
 #else
 constexpr bool kPosix = false;
 #endif
@@ -400,19 +470,70 @@ TEST_F(SafeCopy, ReplacesADestinationLinkInsteadOfWritingThroughIt) {
 TEST_F(SafeCopy, ReadOnlyDestinationFolderFails) {
   SetMode(dir / "target", 0555);
   SetMode(dir.path(), 0755);
-  EXPECT_FALSE(WithoutPrivileges([&] { return platform::CopyFileReplacing(from(), to()).ok; }));
+  const platform::Outcome outcome =
+      WithoutPrivileges([&] { return platform::CopyFileReplacing(from(), to()); });
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.reason, std::strerror(EACCES));
   SetMode(dir / "target", 0755);
   ExpectTarget({{"new.dll", "old"}});
 }
 
 TEST_F(SafeCopy, UnreadableSourceFails) {
   SetMode(from(), 0200);
-  const bool copied = WithoutPrivileges([&] {
-    const platform::Outcome outcome = platform::CopyFileReplacing(from(), to());
-    return outcome.ok || outcome.reason != std::strerror(EACCES);
-  });
-  EXPECT_FALSE(copied);
+  const platform::Outcome outcome =
+      WithoutPrivileges([&] { return platform::CopyFileReplacing(from(), to()); });
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.reason, std::strerror(EACCES));
   ExpectTarget({{"new.dll", "old"}});
+}
+
+int copyFileRangeCalls = 0;
+int sendFileCalls = 0;
+bool sendFileRefused = false;
+
+// A kernel or file system without copy_file_range (as before Linux 5.3 across
+// file systems), then one where sendfile cannot read the source either: the
+// copy falls back to sendfile, then to plain reads and writes, with the same
+// result.
+TEST_F(SafeCopy, FallbacksWhereTheKernelCannotCopy) {
+  // Larger than the read-write fallback's buffer, so that it goes round.
+  std::string contents((3 << 20) + 123, '\0');
+  for (std::size_t i = 0; i < contents.size(); ++i) contents[i] = static_cast<char>(i * 131 + i / 4096);
+  WriteFile(from(), contents);
+  SetMode(from(), 0640);
+  const auto stamp = std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now()) -
+                     std::chrono::hours(24 * 400);
+  fs::last_write_time(from(), stamp);
+  using platform::linux_detail::KernelCalls;
+  const ReplacedKernelCall noCopyFileRange(
+      &KernelCalls::copyFileRange,
+      +[](int, loff_t*, int, loff_t*, std::size_t, unsigned int) -> ssize_t {
+        ++copyFileRangeCalls;
+        errno = EXDEV;
+        return -1;
+      });
+  const ReplacedKernelCall countedSendFile(
+      &KernelCalls::sendFile, +[](int out, int in, off_t* offset, std::size_t count) -> ssize_t {
+        ++sendFileCalls;
+        if (!sendFileRefused) return ::sendfile(out, in, offset, count);
+        errno = EINVAL;
+        return -1;
+      });
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "reads and writes" : "sendfile");
+    copyFileRangeCalls = sendFileCalls = 0;
+    sendFileRefused = refused;
+    const platform::Outcome outcome = platform::CopyFileReplacing(from(), to());
+    ASSERT_TRUE(outcome.ok) << outcome.reason;
+    EXPECT_EQ(copyFileRangeCalls, 1);
+    EXPECT_GE(sendFileCalls, 1);
+    const std::string copied = ReadFile(to());
+    EXPECT_EQ(copied.size(), contents.size());
+    EXPECT_TRUE(copied == contents) << "the copy's bytes differ from the source's";
+    EXPECT_EQ(ModeOf(to()), 0640u);
+    EXPECT_EQ(fs::last_write_time(to()), stamp);
+    EXPECT_EQ(ReadTree(dir / "target").size(), 1u) << "a temporary file was left behind";
+  }
 }
 
 TEST_F(SafeCopy, DoesNotBlockOnAFifo) {
@@ -422,24 +543,24 @@ TEST_F(SafeCopy, DoesNotBlockOnAFifo) {
 }
 
 // A full disk, made with a 64 KiB tmpfs in a private mount namespace; skipped
-// where this process may not mount.
+// where this process may not mount (a failure under CI=true).
 TEST_F(SafeCopy, FullDiskLeavesTheDestinationAsItWas) {
   WriteFile(from(), std::string(1 << 20, 'x'));
   const Path small = dir / "small";
   fs::create_directory(small);
-  constexpr int kSkipped = 77;
+  constexpr int kUnshare = 77, kPrivate = 78, kTmpfs = 79;  // what the child was refused
   const int status = InChildProcess([&] {
-    if (::unshare(CLONE_NEWNS) != 0 ||
-        ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0) {
-      return kSkipped;
-    }
+    if (::unshare(CLONE_NEWNS) != 0) return kUnshare;
+    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return kPrivate;
+    if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0) return kTmpfs;
     WriteFile(small / "new.dll", "old");
     const platform::Outcome outcome = platform::CopyFileReplacing(from(), small / "new.dll");
     const bool unchanged = ReadTree(small) == Tree{{"new.dll", "old"}};
     return (!outcome.ok && outcome.reason == std::strerror(ENOSPC) && unchanged) ? 0 : 1;
   });
-  if (status == kSkipped) GTEST_SKIP() << "no private mount namespace here (needs root)";
+  if (status == kUnshare) SKIP_OR_FAIL_IN_CI("unshare -m refused");
+  if (status == kPrivate) SKIP_OR_FAIL_IN_CI("mount --make-rprivate / refused in a new mount namespace");
+  if (status == kTmpfs) SKIP_OR_FAIL_IN_CI("mount of a 64 KiB tmpfs refused in a new mount namespace");
   EXPECT_EQ(status, 0);
 }
 #endif
@@ -447,7 +568,8 @@ TEST_F(SafeCopy, FullDiskLeavesTheDestinationAsItWas) {
 // ---------------------------------------------------------------------------
 // Rename, folder creation, deletion
 
-TEST(RenameNoReplace, NeverReplacesAndJudgesExistenceCaseBlind) {
+// The rename's meaning, whichever way the platform renames.
+void ExpectRenamesNeverReplace() {
   struct Case {
     const char* what;
     Tree before;
@@ -475,6 +597,8 @@ TEST(RenameNoReplace, NeverReplacesAndJudgesExistenceCaseBlind) {
   }
 }
 
+TEST(RenameNoReplace, NeverReplacesAndJudgesExistenceCaseBlind) { ExpectRenamesNeverReplace(); }
+
 #ifndef _WIN32
 TEST(RenameNoReplace, ALetterCaseChangeOfTheSameFileIsNoClash) {
   TempFolder dir;
@@ -482,6 +606,27 @@ TEST(RenameNoReplace, ALetterCaseChangeOfTheSameFileIsNoClash) {
   EXPECT_TRUE(platform::RenameNoReplace(dir / "abc.txt", dir / "ABC.txt"));
   EXPECT_EQ(ReadTree(dir.path()), (Tree{{"ABC.txt", "x"}}));
   EXPECT_FALSE(platform::RenameNoReplace(dir / "ABC.txt", dir / "ABC.txt"));
+}
+
+int renameAt2Calls = 0;
+
+// A file system without RENAME_NOREPLACE: the rename goes through a hard link,
+// or for a folder, which takes none, through a plain rename of a free name.
+TEST(RenameNoReplace, FallbackWhereTheFileSystemCannotRenameWithoutReplacing) {
+  renameAt2Calls = 0;
+  const ReplacedKernelCall noRenameAt2(&platform::linux_detail::KernelCalls::renameAt2,
+                                       +[](int, const char*, int, const char*, unsigned int) {
+                                         ++renameAt2Calls;
+                                         errno = EINVAL;
+                                         return -1;
+                                       });
+  ExpectRenamesNeverReplace();
+  TempFolder dir;
+  MakeTree(dir.path(), {{"abc.txt", "x"}, {"NFe/nota.xml", "n"}});
+  EXPECT_TRUE(platform::RenameNoReplace(dir / "abc.txt", dir / "ABC.txt"));
+  EXPECT_TRUE(platform::RenameNoReplace(dir / "NFe", dir / "NFe-old"));
+  EXPECT_EQ(ReadTree(dir.path()), (Tree{{"ABC.txt", "x"}, {"NFe-old/", ""}, {"NFe-old/nota.xml", "n"}}));
+  EXPECT_GE(renameAt2Calls, 3) << "the fallback was not reached";
 }
 #endif
 
@@ -579,11 +724,60 @@ TEST(ReadProfileString, FindsTheFileWhateverItsLetterCase) {
 // ---------------------------------------------------------------------------
 // The clock
 
-TEST(Clock, TimeOfDayIsOnTheTwentyFourHourClock) {
+// On Linux a zone five and a half hours east of UTC for the test's length, so
+// that UTC taken for local time, or a field off by the zone's minutes, is far
+// from the C library's answer; on Windows the C library is made to follow the
+// system's zone, as the system call does.
+class ZoneForTheTest {
+ public:
+  ZoneForTheTest() {
+    const char* before = std::getenv("TZ");
+    if (before != nullptr) before_ = before;
+#ifndef _WIN32
+    ::setenv("TZ", "<+0530>-5:30", 1);
+    ::tzset();
+#else
+    ::_putenv_s("TZ", "");
+    ::_tzset();
+#endif
+  }
+  ~ZoneForTheTest() {
+#ifndef _WIN32
+    if (before_) ::setenv("TZ", before_->c_str(), 1);
+    else ::unsetenv("TZ");
+    ::tzset();
+#else
+    ::_putenv_s("TZ", before_ ? before_->c_str() : "");
+    ::_tzset();
+#endif
+  }
+  ZoneForTheTest(const ZoneForTheTest&) = delete;
+  ZoneForTheTest& operator=(const ZoneForTheTest&) = delete;
+
+ private:
+  std::optional<std::string> before_;
+};
+
+int SecondsOfDay(int hour, int minute, int second) { return hour * 3600 + minute * 60 + second; }
+
+TEST(Clock, TimeOfDayIsTheCLibrarysLocalTime) {
+  ZoneForTheTest zone;
   const platform::TimeOfDay now = platform::LocalTimeOfDay();
+  const std::time_t seconds = std::time(nullptr);
+  const std::tm local = *std::localtime(&seconds);
   EXPECT_TRUE(now.hour >= 0 && now.hour <= 23);
   EXPECT_TRUE(now.minute >= 0 && now.minute <= 59);
   EXPECT_TRUE(now.second >= 0 && now.second <= 60);
+  // A few seconds apart at most, across midnight too.
+  constexpr int kDay = 24 * 3600;
+  const int apart = std::abs(SecondsOfDay(now.hour, now.minute, now.second) -
+                             SecondsOfDay(local.tm_hour, local.tm_min, local.tm_sec));
+  EXPECT_LE(std::min(apart, kDay - apart), 3)
+      << now.hour << ":" << now.minute << ":" << now.second << " against the C library's "
+      << local.tm_hour << ":" << local.tm_min << ":" << local.tm_sec;
+}
+
+TEST(Clock, TimeSeparator) {
   if (kPosix) {
     EXPECT_EQ(platform::LocalTimeSeparator(), ":");
   }

@@ -1,0 +1,15 @@
+#include "LinuxKernelCalls.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/sendfile.h>
+#include <unistd.h>
+
+namespace platform::linux_detail {
+
+KernelCalls& CallsWithFallbacks() {
+  static KernelCalls calls{::copy_file_range, ::sendfile, ::renameat2};
+  return calls;
+}
+
+}  // namespace platform::linux_detail
