@@ -4,8 +4,8 @@
 
 #include <QEventLoop>
 #include <QRegularExpression>
-#include <QTimer>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -71,6 +71,22 @@ std::optional<QString> FakePrompts::ChooseFolder(QWidget*, const QString& prompt
   return folderAnswer;
 }
 
+RunWatchdog::RunWatchdog() {
+  timer_.setSingleShot(true);
+  QObject::connect(&timer_, &QTimer::timeout, [] {
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    const std::string name =
+        test == nullptr ? "?" : std::string(test->test_suite_name()) + "." + test->name();
+    ADD_FAILURE() << name << ": the run did not end within " << kLimitSeconds << " s";
+    std::fprintf(stderr, "%s: the run did not end within %d s; the tests stop here\n", name.c_str(),
+                 kLimitSeconds);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(3);
+  });
+  timer_.start(kLimitSeconds * 1000);
+}
+
 RunResult RunUpdater(Prompts& prompts, const RunOptions& options,
                      const std::function<void(TFPrincipal&, const QString&)>& onLine) {
   RunResult result;
@@ -81,14 +97,7 @@ RunResult RunUpdater(Prompts& prompts, const RunOptions& options,
     result.lines << line;
     if (onLine) onLine(window, line);
   });
-  // A hung run cannot be ended safely (its worker waits on this thread).
-  QTimer watchdog;
-  watchdog.setSingleShot(true);
-  QObject::connect(&watchdog, &QTimer::timeout, [] {
-    ADD_FAILURE() << "the run did not end";
-    std::_Exit(3);
-  });
-  watchdog.start(60000);
+  const RunWatchdog watchdog;
   window.show();
   result.exitStatus = loop.exec();
   return result;

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -61,6 +62,20 @@ class FakePrompts : public Prompts {
   QStringList messages;
   QStringList dialogRoots;
   QStringList dialogPrompts;
+};
+
+// Ends the test program when the run it guards has not ended within its
+// limit, with a failure naming the test case that hung: a hung run cannot be
+// ended safely, since its worker waits on this thread. The limit lies well
+// below CTest's timeout, so that the message comes out before CTest kills the
+// program without one.
+class RunWatchdog {
+ public:
+  static constexpr int kLimitSeconds = 20;
+  RunWatchdog();
+
+ private:
+  QTimer timer_;
 };
 
 struct RunResult {

@@ -10,6 +10,7 @@
 #include <QLabel>
 
 #include "AppTestSupport.h"
+#include "BusyBar.h"
 #include "GradientProgressBar.h"
 #include "UPrincipal.h"
 
@@ -121,6 +122,7 @@ TEST(UpdateRun, CheckBoxesAndStatusTextsBeforeAndAfter) {
     TFPrincipal window(prompts, box.Options());
     QEventLoop loop;
     QObject::connect(&window, &TFPrincipal::RunEnded, &loop, &QEventLoop::exit, Qt::QueuedConnection);
+    const RunWatchdog watchdog;
     window.show();
     std::vector<int> tops;
     for (const char* name : {"rbExe", "rbDll", "rbNFe"}) {
@@ -392,9 +394,29 @@ TEST(UpdateRun, CloseRequestsBeforeTheRunStartsAreRefused) {
   TFPrincipal window(prompts, box.Options());
   QEventLoop loop;
   QObject::connect(&window, &TFPrincipal::RunEnded, &loop, &QEventLoop::exit, Qt::QueuedConnection);
+  const RunWatchdog watchdog;
   window.show();
   EXPECT_FALSE(window.close());
   EXPECT_TRUE(window.isVisible());
   EXPECT_EQ(loop.exec(), 0);
   EXPECT_EQ(ReadFile(box.BackOffice() / "a.dll"), "a");
+}
+
+TEST(UpdateRun, CloseRequestAfterTheRunHasEndedIsAcceptedAndStopsTheBusyBar) {
+  Sandbox box;
+  fs::create_directories(box.BackOffice());
+  WriteFile(box.Release() / "a.dll", "a");
+  FakePrompts prompts;
+  TFPrincipal window(prompts, box.Options());
+  const auto* busy = window.findChild<BusyBar*>(QStringLiteral("pbGeral"));
+  QEventLoop loop;
+  QObject::connect(&window, &TFPrincipal::RunEnded, &loop, &QEventLoop::exit, Qt::QueuedConnection);
+  const RunWatchdog watchdog;
+  window.show();
+  EXPECT_EQ(loop.exec(), 0);
+  // The bar still moves behind the summary box; only the window's closing stops it.
+  EXPECT_TRUE(busy->IsActive());
+  EXPECT_TRUE(window.close());
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_FALSE(busy->IsActive());
 }
