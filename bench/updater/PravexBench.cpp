@@ -2,11 +2,14 @@
 // "name value" lines for run.sh.
 //
 //   phase FILES [PAUSE]    a real executables phase of FILES small files, PAUSE
-//                          hundredths of a second after each (default 100)
+//                          hundredths of a second after each (default 100), and
+//                          its longest copy step
 //   pauses FILES           baseline: FILES bare one-second pauses
 //   copy MEGABYTES FOLDER  one file copied by the copy step and by cp, to a
 //                          new file and over an existing one
-//   startup                the real window: first paint and peak memory of a run
+//   startup-sandbox FOLDER lays out the release of a start-up run in FOLDER
+//   startup FOLDER         the real window on that release: first paint and
+//                          peak memory of a run
 //   bare-startup           baseline: an empty Qt window
 #include <sys/resource.h>
 #include <unistd.h>
@@ -60,20 +63,16 @@ long long RealtimeNanoseconds() {
       .count();
 }
 
-// A release on <mnt>/d and the default back-office target on <mnt>/c.
-struct Sandbox {
+// A release on <mnt>/d and the default back-office target on <mnt>/c, below root.
+struct SandboxPaths {
   fs::path root;
-  explicit Sandbox(const fs::path& parent) {
-    std::string pattern = (parent / "pravex-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    root = pattern;
-    fs::create_directories(Release());
-    fs::create_directories(root / "mnt" / "c" / "Norvale" / "GTarvo");
-    std::ofstream(Release() / "Pravex") << "updater";
-  }
-  ~Sandbox() { fs::remove_all(root); }
   fs::path Release() const { return root / "mnt" / "d" / "Release"; }
   fs::path Target() const { return root / "mnt" / "c" / "Norvale" / "GTarvo"; }
+  void LayOut() const {
+    fs::create_directories(Release());
+    fs::create_directories(Target());
+    std::ofstream(Release() / "Pravex") << "updater";
+  }
   RunOptions Options(int pauseHundredths) const {
     RunOptions options;
     options.ownExecutable = Release() / "Pravex";
@@ -82,6 +81,19 @@ struct Sandbox {
     options.activationFallbackMs = 0;
     return options;
   }
+};
+
+// A new sandbox below `parent`, removed with the object.
+struct Sandbox : SandboxPaths {
+  explicit Sandbox(const fs::path& parent) {
+    std::string pattern = (parent / "pravex-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    root = pattern;
+    LayOut();
+  }
+  ~Sandbox() { fs::remove_all(root); }
+  Sandbox(const Sandbox&) = delete;
+  Sandbox& operator=(const Sandbox&) = delete;
 };
 
 // Runs the window to the end; `onLine` sees each log line.
@@ -101,18 +113,23 @@ int Phase(int files, int pauseHundredths) {
   for (int i = 0; i < files; ++i) {
     std::ofstream(box.Release() / ("file" + std::to_string(i) + ".dll")) << std::string(4096, 'x');
   }
-  QElapsedTimer wall;
-  double processorStart = 0, seconds = 0, processor = 0;
+  QElapsedTimer wall, step;
+  double processorStart = 0, seconds = 0, processor = 0, longestStep = 0;
   Run(box.Options(pauseHundredths), [&](const QString& line) {
-    if (line.startsWith(QStringLiteral("Copiando")) && !wall.isValid()) {
-      wall.start();
-      processorStart = ProcessorSeconds();
+    if (line.startsWith(QStringLiteral("Copiando"))) {
+      step.start();
+      if (!wall.isValid()) {
+        wall.start();
+        processorStart = ProcessorSeconds();
+      }
+    } else if (line.endsWith(QStringLiteral("copiado"))) {
+      longestStep = std::max(longestStep, step.nsecsElapsed() / 1e9);
     } else if (line.startsWith(QStringLiteral("Atualização \"EXECUTÁVEIS\""))) {
       seconds = wall.nsecsElapsed() / 1e9;
       processor = ProcessorSeconds() - processorStart;
     }
   });
-  std::printf("wall_s %.4f\nprocessor_s %.4f\n", seconds, processor);
+  std::printf("wall_s %.4f\nprocessor_s %.4f\nlongest_step_s %.4f\n", seconds, processor, longestStep);
   return 0;
 }
 
@@ -221,21 +238,29 @@ class FirstPaint : public QObject {
   bool seen_ = false;
 };
 
-int Startup(QApplication& application, bool bare) {
+// The release of the start-up run, laid out before the clock starts: ten
+// files of 64 KiB.
+int StartupSandbox(const fs::path& root) {
+  const SandboxPaths box{root};
+  box.LayOut();
+  for (int i = 0; i < 10; ++i) {
+    std::ofstream(box.Release() / ("file" + std::to_string(i) + ".dll")) << std::string(65536, 'x');
+  }
+  return 0;
+}
+
+// `sandbox` empty: the bare window, else a whole run on that sandbox.
+int Startup(QApplication& application, const fs::path& sandbox) {
   FirstPaint firstPaint;
   application.installEventFilter(&firstPaint);
-  if (bare) {
+  if (sandbox.empty()) {
     QWidget window;
     window.resize(241, 380);
     window.show();
     QTimer::singleShot(500, &application, &QApplication::quit);
     application.exec();
   } else {
-    Sandbox box(fs::temp_directory_path());
-    for (int i = 0; i < 10; ++i) {
-      std::ofstream(box.Release() / ("file" + std::to_string(i) + ".dll")) << std::string(65536, 'x');
-    }
-    Run(box.Options(1), [](const QString&) {});
+    Run(SandboxPaths{sandbox}.Options(1), [](const QString&) {});
   }
   std::printf("peak_rss_kb %ld\n", PeakKilobytes());
   return 0;
@@ -252,8 +277,11 @@ int main(int argc, char* argv[]) {
   if (mode == "phase" && argc > 2) return Phase(std::atoi(argv[2]), argc > 3 ? std::atoi(argv[3]) : 100);
   if (mode == "pauses" && argc > 2) return Pauses(std::atoi(argv[2]));
   if (mode == "copy" && argc > 3) return Copy(std::atol(argv[2]), argv[3]);
-  if (mode == "startup") return Startup(application, false);
-  if (mode == "bare-startup") return Startup(application, true);
-  std::fprintf(stderr, "usage: pravex_bench phase N | pauses N | copy MEGABYTES FOLDER | startup | bare-startup\n");
+  if (mode == "startup-sandbox" && argc > 2) return StartupSandbox(argv[2]);
+  if (mode == "startup" && argc > 2) return Startup(application, argv[2]);
+  if (mode == "bare-startup") return Startup(application, {});
+  std::fprintf(stderr,
+               "usage: pravex_bench phase N | pauses N | copy MEGABYTES FOLDER |\n"
+               "       startup-sandbox FOLDER | startup FOLDER | bare-startup\n");
   return 2;
 }

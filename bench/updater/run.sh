@@ -32,9 +32,11 @@ echo "-- copy phase of $files files ($platform)"
 phase=$("$bench" phase "$files")
 pauses=$("$bench" pauses "$files")
 awk -v n="$files" -v pw="$(value "$phase" wall_s)" -v pc="$(value "$phase" processor_s)" \
+    -v pl="$(value "$phase" longest_step_s)" \
     -v bw="$(value "$pauses" wall_s)" -v bc="$(value "$pauses" processor_s)" 'BEGIN {
   printf "   phase:    wall %.3f s, beyond the %d mandated s %.2f ms per file, processor %.3f s = %.2f%% of wall\n", pw, n, (pw - n) * 1000 / n, pc, pc * 100 / pw
   printf "   baseline: %d bare pauses, wall %.3f s, beyond %.2f ms per pause, processor %.3f s = %.2f%% of wall\n", n, bw, (bw - n) * 1000 / n, bc, bc * 100 / bw
+  printf "   longest copy step (announce to conclude line): %.1f ms\n", pl * 1000
   printf "   goal: at most 5 ms per file and 1%% processor\n"
 }'
 
@@ -47,17 +49,37 @@ for case in new replacing; do
   }'
 done
 
-echo "-- start-up and memory ($platform)"
+pairs=${PRAVEX_BENCH_STARTUP_PAIRS:-5}
+echo "-- start-up and memory ($platform, median of $pairs pairs, each side going first in turn)"
+# Milliseconds from the process's start to its first paint, and its peak
+# memory. The release of the real run is laid out before the clock starts.
 startup() {
   start=$(date +%s%N)
-  out=$("$bench" "$1")
+  out=$("$bench" "$@")
   echo "$(( ($(value "$out" first_paint_ns) - start) / 1000000 )) $(value "$out" peak_rss_kb)"
 }
-set -- $(startup startup)
-app_ms=$1 app_kb=$2
-set -- $(startup bare-startup)
-bare_ms=$1 bare_kb=$2
-awk -v am="$app_ms" -v ak="$app_kb" -v bm="$bare_ms" -v bk="$bare_kb" 'BEGIN {
-  printf "   first paint: Pravex %d ms, an empty Qt window %d ms, ratio %.2fx (goal at most 300 ms)\n", am, bm, am / bm
+: >"$work/startup"
+for pair in $(seq "$pairs"); do
+  "$bench" startup-sandbox "$work/startup-$pair"
+  if [ $((pair % 2)) -eq 1 ]; then
+    app=$(startup startup "$work/startup-$pair"); bare=$(startup bare-startup)
+  else
+    bare=$(startup bare-startup); app=$(startup startup "$work/startup-$pair")
+  fi
+  echo "$app $bare" >>"$work/startup"
+  rm -rf "$work/startup-$pair"
+done
+# Columns: Pravex ms, Pravex KiB, bare ms, bare KiB; the median of each column
+# and of the per-pair time ratio.
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+app_ms=$(awk '{ print $1 }' "$work/startup" | median)
+app_kb=$(awk '{ print $2 }' "$work/startup" | median)
+bare_ms=$(awk '{ print $3 }' "$work/startup" | median)
+bare_kb=$(awk '{ print $4 }' "$work/startup" | median)
+ratio=$(awk '{ printf "%.4f\n", $1 / $3 }' "$work/startup" | median)
+awk -v am="$app_ms" -v ak="$app_kb" -v bm="$bare_ms" -v bk="$bare_kb" -v r="$ratio" \
+    -v all="$(awk '{ printf "%s%d/%d", NR > 1 ? " " : "", $1, $3 }' "$work/startup")" 'BEGIN {
+  printf "   first paint: Pravex %d ms, an empty Qt window %d ms, ratio %.2fx (goal at most 300 ms)\n", am, bm, r
+  printf "   pairs (Pravex/empty ms): %s\n", all
   printf "   peak memory of a run: Pravex %.1f MB, an empty Qt window %.1f MB, ratio %.2fx (goal at most 80 MB)\n", ak / 1024, bk / 1024, ak / bk
 }'
