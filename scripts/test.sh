@@ -18,7 +18,8 @@ for preset in $presets; do
   if ! cmake --build --preset "$preset" -- -k 0; then
     failed="$failed $preset(build)"; continue
   fi
-  if ! ctest --preset "$preset" -j "$jobs" ; then
+  # A configuration whose tests all went missing fails instead of passing.
+  if ! ctest --preset "$preset" -j "$jobs" --no-tests=error; then
     failed="$failed $preset(tests)"
   fi
 done

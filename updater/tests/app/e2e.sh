@@ -1,36 +1,39 @@
 #!/bin/sh
-# End-to-end run of the built Pravex, as a user starts it: the program lies in
-# a release folder, runs under its own Xvfb, and /mnt/c is a temporary folder
-# in a private mount namespace. The summary box is confirmed with a key press.
-# Usage: e2e.sh PRAVEX   (exit 77: skipped)
+# End-to-end runs of the built Pravex, as a user starts it: the program lies in
+# a release folder, runs under its own Xvfb, and /mnt is a temporary folder in
+# a private mount namespace. The boxes are confirmed with Return and the folder
+# dialog is cancelled with Escape, as a user would with the keyboard. Each case
+# checks the program's exit status and what it left on the drives:
+#   installed   the release is installed               exit status 0
+#   not-copied  one file cannot replace a folder       exit status 1
+#   cancelled   no installation, the dialog cancelled  exit status 2
+# Usage: e2e.sh PRAVEX   (exit 77: skipped; under CI=true a missing capability
+# fails the test instead, since the CI machine has them all)
 set -eu
 pravex=$1
-skip() { echo "SKIPPED: $*"; exit 77; }
+limit=30  # seconds one case may take; CTest's timeout covers all of them
+title="Atualização dos Sistemas Norvale Tecnologia"
 
-[ "$(id -u)" -eq 0 ] || skip "needs root for a private mount namespace (unshare -m)"
+skip() {
+  if [ "${CI:-}" = true ]; then
+    echo "FAILED: $* (CI=true: this machine is expected to run the end-to-end test)"
+    exit 1
+  fi
+  echo "SKIPPED: $*"
+  exit 77
+}
+
 command -v Xvfb >/dev/null || skip "Xvfb is not installed"
 command -v xdotool >/dev/null || skip "xdotool is not installed"
-unshare -m true 2>/dev/null || skip "unshare -m is not allowed here"
+command -v unrtf >/dev/null || skip "unrtf is not installed"
+unshare -m true 2>/dev/null || skip "unshare -m refused (a private mount namespace needs root)"
 
 work=$(mktemp -d /tmp/pravex-e2e-XXXXXX)
-trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
+xvfb=""
+trap '[ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 mkdir -m 700 "$work/run"
 export XDG_RUNTIME_DIR="$work/run"
-
-# Release on drive D:, installation on drive C:.
-release=$work/mnt/d/Release
-target=$work/mnt/c/Norvale/GTarvo
-mkdir -p "$release/NFe" "$release/dlls/sub" "$target/NFe/01-envio"
-cp "$pravex" "$release/Pravex"
-printf '[PROGRAMA]\r\nNome=G\r\n' >"$release/PROGRAMA.INI"
-echo "new alpha" >"$release/alpha.dll"
-echo "beta" >"$release/beta.exe"
-echo "nota" >"$release/NFe/nota.xml"
-echo "x" >"$release/dlls/sub/x.dll"
-echo "old alpha" >"$target/ALPHA.DLL"
-echo "old list" >"$target/listaArqAutenticar.txt"
-echo "pad" >"$target/ORDERPAD.INI"
 
 # A display of our own; -displayfd writes the number it chose.
 exec 3>"$work/display"
@@ -41,25 +44,61 @@ for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "Xvfb did not start"; exit 1; }
 display=:$(cat "$work/display")
 
-# Inside the namespace: /mnt is the sandbox's mnt. Once the log file exists the
-# summary box is up; Return confirms it (the box has the keyboard focus).
-status=0
-DISPLAY=$display unshare -m sh -c '
-  set -e
-  mount --make-rprivate /
-  mount --bind "$1/mnt" /mnt
-  "$2/Pravex" &
-  pid=$!
-  for _ in $(seq 300); do
-    kill -0 $pid 2>/dev/null || break
-    if [ -e /mnt/c/atu.txt ]; then xdotool key Return 2>/dev/null || true; fi
-    sleep 0.2
-  done
-  wait $pid
-' sh "$work" "$release" || status=$?
+# The release on drive D:, the installation on drive C: of the case's drives.
+lay_out() {
+  mnt=$work/$1/mnt
+  release=$mnt/d/Release
+  target=$mnt/c/Norvale/GTarvo
+  mkdir -p "$release" "$mnt/c"
+  cp "$pravex" "$release/Pravex"
+  printf '[PROGRAMA]\r\nNome=G\r\n' >"$release/PROGRAMA.INI"
+}
+
+# Runs Pravex with /mnt the case's drives and answers what it shows: the
+# folder dialog with Escape, a message box (a second window with the
+# program's title) with Return. A run that does not end within the limit is
+# killed and reported with the case's name. Sets `status`.
+run_case() {
+  status=0
+  DISPLAY=$display unshare -m sh -c '
+    mount --make-rprivate / && mount --bind "$1" /mnt || exit 125
+    "$2" &
+    pid=$!
+    rounds=$(($3 * 5))
+    while kill -0 $pid 2>/dev/null && [ $rounds -gt 0 ]; do
+      if xdotool search --onlyvisible --name "^Diretório de instalação" >/dev/null 2>&1; then
+        xdotool key Escape 2>/dev/null || true
+      elif [ "$(xdotool search --onlyvisible --name "^$4\$" 2>/dev/null | wc -l)" -ge 2 ]; then
+        xdotool key Return 2>/dev/null || true
+      fi
+      sleep 0.2
+      rounds=$((rounds - 1))
+    done
+    if kill -0 $pid 2>/dev/null; then
+      kill -KILL $pid
+      echo "FAILED: case $5: Pravex did not end within $3 s"
+      exit 124
+    fi
+    wait $pid
+  ' sh "$mnt" "$release/Pravex" "$limit" "$title" "$case" || status=$?
+}
 
 fail=0
-check() { if ! eval "$1"; then echo "FAILED: $1"; fail=1; fi; }
+check() { if ! eval "$1"; then echo "FAILED: case $case: $1"; fail=1; fi; }
+# The saved log as text; unrtf writes its text in Latin-1.
+log_text() { unrtf --text "$mnt/c/atu.txt" 2>/dev/null | iconv -f ISO-8859-1 -t UTF-8; }
+
+case=installed
+lay_out $case
+mkdir -p "$release/NFe" "$release/dlls/sub" "$target/NFe/01-envio"
+echo "new alpha" >"$release/alpha.dll"
+echo "beta" >"$release/beta.exe"
+echo "nota" >"$release/NFe/nota.xml"
+echo "x" >"$release/dlls/sub/x.dll"
+echo "old alpha" >"$target/ALPHA.DLL"
+echo "old list" >"$target/listaArqAutenticar.txt"
+echo "pad" >"$target/ORDERPAD.INI"
+run_case
 check '[ "$status" -eq 0 ]'
 check '[ "$(cat "$target/ALPHA.DLL")" = "new alpha" ]'
 check '[ ! -e "$target/alpha.dll" ]'
@@ -70,13 +109,33 @@ check '[ "$(cat "$target/NFe/nota.xml")" = "nota" ]'
 check '[ -f "$target/dlls/sub/x.dll" ]'
 check '[ -f "$target/PRESALE.INI" ] && [ ! -e "$target/ORDERPAD.INI" ]'
 check '[ ! -e "$target/listaArqAutenticar.txt" ]'
-check '[ -f "$work/mnt/c/atu.txt" ]'
-check 'head -c 6 "$work/mnt/c/atu.txt" | grep -q "{.rtf1"'
-if command -v unrtf >/dev/null; then
-  # unrtf writes its text in Latin-1.
-  text=$(unrtf --text "$work/mnt/c/atu.txt" 2>/dev/null | iconv -f ISO-8859-1 -t UTF-8)
-  check 'echo "$text" | grep -q "\"alpha.dll\" copiado"'
-  check 'echo "$text" | grep -q "ATUALIZAÇÃO CONCLUÍDA"'
-fi
-[ $fail -eq 0 ] && echo "e2e: the release was installed, exit status $status"
+check 'head -c 6 "$mnt/c/atu.txt" | grep -q "{.rtf1"'
+text=$(log_text)
+check 'echo "$text" | grep -q "\"alpha.dll\" copiado"'
+check 'echo "$text" | grep -qx "ATUALIZAÇÃO CONCLUÍDA"'
+
+# A folder where a file of the release should land cannot be replaced by it.
+case=not-copied
+lay_out $case
+echo "a" >"$release/a.dll"
+mkdir -p "$target/A.DLL"
+echo "keep" >"$target/A.DLL/keep.txt"
+run_case
+check '[ "$status" -eq 1 ]'
+check '[ "$(cat "$target/A.DLL/keep.txt")" = "keep" ]'
+check '[ -f "$target/PROGRAMA.INI" ]'
+text=$(log_text)
+check 'echo "$text" | grep -q "Erro: Não foi possível copiar \"a.dll\""'
+check 'echo "$text" | grep -qx "ATUALIZAÇÃO CONCLUÍDA COM ERROS"'
+check 'echo "$text" | grep -qx "Arquivos não copiados: 1"'
+
+# No installation in the default folder: the user cancels the folder dialog.
+case=cancelled
+lay_out $case
+run_case
+check '[ "$status" -eq 2 ]'
+check '[ ! -e "$mnt/c/Norvale" ]'
+check '[ ! -e "$mnt/c/atu.txt" ] && [ ! -e "$mnt/d/atu.txt" ]'
+
+[ $fail -eq 0 ] && echo "e2e: exit statuses 0, 1 and 2 as expected"
 exit $fail
