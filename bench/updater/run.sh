@@ -78,7 +78,7 @@ bare_ms=$(awk '{ print $3 }' "$work/startup" | median)
 bare_kb=$(awk '{ print $4 }' "$work/startup" | median)
 ratio=$(awk '{ printf "%.4f\n", $1 / $3 }' "$work/startup" | median)
 awk -v am="$app_ms" -v ak="$app_kb" -v bm="$bare_ms" -v bk="$bare_kb" -v r="$ratio" \
-    -v all="$(awk '{ printf "%s%d/%d", NR > 1 ? " " : "", $1, $3 }' "$work/startup")" 'BEGIN {
+    -v all="$(awk '{ printf "%s%d/%d", (NR > 1 ? " " : ""), $1, $3 }' "$work/startup")" 'BEGIN {
   printf "   first paint: Pravex %d ms, an empty Qt window %d ms, ratio %.2fx (goal at most 300 ms)\n", am, bm, r
   printf "   pairs (Pravex/empty ms): %s\n", all
   printf "   peak memory of a run: Pravex %.1f MB, an empty Qt window %.1f MB, ratio %.2fx (goal at most 80 MB)\n", ak / 1024, bk / 1024, ak / bk
