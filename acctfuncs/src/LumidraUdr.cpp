@@ -1,7 +1,7 @@
 /*
 ** LumidraUdr: the account-code functions of Lumidra as Firebird external
 ** routines of the UDR engine (Firebird 3 and later), declared by
-** sql/udr/declare.sql:
+** sql/declare-udr.sql:
 **
 **   CREATE OR ALTER FUNCTION PlnCtaFormat (
 **       CODE VARCHAR(110) CHARACTER SET NONE, MASK VARCHAR(110) CHARACTER SET NONE)

@@ -3,7 +3,9 @@
 # scripts in one database (the UDR routines renamed PlnCtaFormatUdr...): every
 # shared case in both forms, SQL NULL arguments, an argument too long for the
 # declaration, values from CHAR columns, both forms compared over generated
-# codes, and the drop scripts leaving no function behind.
+# codes, the drop scripts leaving no function behind, and declare-udr.sql
+# switching a database from the legacy declarations to the UDR ones under
+# its views and procedures.
 #
 # usage: embedded_test.sh LIBRARY UDR_MODULE ACCTFUNCS_SOURCE_DIR CASES_SQL_PROGRAM
 set -eu
@@ -72,5 +74,23 @@ fb_udr_renamed "$source_dir/sql/drop-udr.sql" | fb_isql "$db"
 expect "the drop scripts leave no function behind" "NO FUNCTION LEFT" "
 SELECT CASE WHEN COUNT(*) = 0 THEN 'NO FUNCTION LEFT' END FROM RDB\$FUNCTIONS
   WHERE COALESCE(RDB\$SYSTEM_FLAG, 0) = 0;"
+
+db=$work/switch.fdb
+fb_sandbox_database "$db" "$source_dir/sql/declare.sql"
+fb_isql "$db" <<'SQL'
+CREATE VIEW ACCOUNT_PARTS AS SELECT PlnCtaFormat('1.2.3', '9.99.999') AS FORMATTED,
+  PlnCtaMain('1.02.003') AS PARENT FROM RDB$DATABASE;
+SET TERM ^;
+CREATE PROCEDURE ACCOUNT_ROOT RETURNS (ROOT VARCHAR(110) CHARACTER SET NONE) AS
+BEGIN ROOT = PlnCtaRoot('7.08'); SUSPEND; END^
+SET TERM ;^
+COMMIT;
+SQL
+fb_isql "$db" -i "$source_dir/sql/declare-udr.sql"
+expect "declare-udr.sql switches the legacy declarations in place" "SWITCHED" "
+SELECT CASE WHEN V.FORMATTED = '1.02.003' AND V.PARENT = '1.02' AND P.ROOT = '7'
+  AND (SELECT COUNT(*) FROM RDB\$FUNCTIONS WHERE RDB\$ENGINE_NAME = 'UDR' AND RDB\$LEGACY_FLAG = 0
+       AND RDB\$FUNCTION_NAME IN ('PLNCTAFORMAT', 'PLNCTAMAIN', 'PLNCTAROOT')) = 3
+  THEN 'SWITCHED' END FROM ACCOUNT_PARTS V CROSS JOIN ACCOUNT_ROOT P;"
 
 [ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
