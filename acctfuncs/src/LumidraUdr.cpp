@@ -64,6 +64,11 @@ void SetResult(const char* result, Text& out, ISC_SHORT& outNull) {
 
 }  // namespace
 
+// FB_UDR_EXECUTE_FUNCTION names the call's status and context, which these
+// routines never need.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+
 // The parameters are taken as VARCHAR(110) CHARACTER SET NONE whatever the
 // declaration says; the engine converts to them, or refuses a longer value.
 FB_UDR_BEGIN_FUNCTION(PlnCtaFormat)
@@ -121,5 +126,7 @@ FB_UDR_BEGIN_FUNCTION(PlnCtaRoot)
     SetResult(lumidra::RootCode(code.data()), out->result, out->resultNull);
   }
 FB_UDR_END_FUNCTION
+
+#pragma GCC diagnostic pop
 
 FB_UDR_IMPLEMENT_ENTRY_POINT
