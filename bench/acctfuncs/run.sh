@@ -4,7 +4,8 @@
 #  2. Firebird 3, one embedded session over a table of ROWS (1,000,000) 4-level
 #     codes: the three functions in both forms (legacy external function and
 #     UDR) beside the plain scan, UPPER and a PSQL function doing PlnCtaMain's
-#     cut. Each query once by default (LUMIDRA_BENCH_RUNS for the median of
+#     cut, and an empty UDR routine (the engine's own cost of a UDR call).
+#     Each query once by default (LUMIDRA_BENCH_RUNS for the median of
 #     more). Ratios are given for the whole query and per call, where the
 #     scan's time is taken off both sides: (query - scan) / (UPPER - scan).
 #     The library share is the library's own ns per call on the same 4-level
@@ -29,9 +30,13 @@ fb_sandbox_create "$work/fb" "$build/acctfuncs/libLumidra.so" "$build/acctfuncs/
 db=$work/bench.fdb
 fb_sandbox_database "$db" "$top/acctfuncs/sql/declare.sql"
 fb_udr_renamed "$top/acctfuncs/sql/declare-udr.sql" | fb_isql "$db"
+cp "$build/bench/acctfuncs/libLumidraBenchEmptyUdr.so" "$work/fb/udr/"
 
 fb_isql "$db" <<SQL
 CREATE TABLE CODES (RAW VARCHAR(30) CHARACTER SET NONE, FORMATTED VARCHAR(30) CHARACTER SET NONE);
+-- The engine's own cost of a UDR call: a routine that only answers NULL.
+CREATE FUNCTION UDR_EMPTY (CODE VARCHAR(110) CHARACTER SET NONE) RETURNS VARCHAR(110) CHARACTER SET NONE
+  EXTERNAL NAME 'LumidraBenchEmptyUdr!Empty' ENGINE UDR;
 SET TERM ^;
 -- The cut of PlnCtaMain on clean codes: everything before the last dot.
 CREATE FUNCTION PSQL_MAIN (CODE VARCHAR(110) CHARACTER SET NONE)
@@ -64,6 +69,7 @@ cat >"$work/expressions" <<'EOF2'
 scan|FORMATTED
 UPPER|UPPER(FORMATTED)
 PSQL cut|PSQL_MAIN(FORMATTED)
+empty UDR|COALESCE(UDR_EMPTY(FORMATTED), FORMATTED)
 PlnCtaFormat|PlnCtaFormat(RAW, '9.99.999.9999')
 PlnCtaFormatUdr|PlnCtaFormatUdr(RAW, '9.99.999.9999')
 PlnCtaMain|PlnCtaMain(FORMATTED)
