@@ -66,6 +66,13 @@ SELECT CASE WHEN PlnCtaFormat(SHORT_CODE, '9.99.999') = '1.02.003' AND PlnCtaMai
   AND PlnCtaMainUdr(WIDE_CODE) = '1.02' AND PlnCtaRootUdr(WIDE_CODE) = '1'
   THEN 'CHAR COLUMNS HOLD' END FROM ACCOUNTS;"
 
+expect "a NUL ends the text, both forms" "NUL HOLDS" "
+SELECT CASE WHEN PlnCtaMain('1.2.5' || ASCII_CHAR(0) || '.3') = '1.2'
+  AND PlnCtaMainUdr('1.2.5' || ASCII_CHAR(0) || '.3') = '1.2'
+  AND PlnCtaFormat('1.2' || ASCII_CHAR(0) || '.3', '9.9.9') = '1.2'
+  AND PlnCtaFormatUdr('1.2' || ASCII_CHAR(0) || '.3', '9.9.9') = '1.2'
+  THEN 'NUL HOLDS' END FROM RDB\$DATABASE;"
+
 "$cases_sql" generate "$generated" | fb_isql "$db"
 expect "both forms agree on $generated generated codes" "THE FORMS AGREE" "$("$cases_sql" compare 0 1)"
 
