@@ -1,7 +1,10 @@
 #!/bin/sh
 # ./x sql [STATEMENT]: a throwaway embedded Firebird database with the
-# account-code functions declared, in a private configuration that leaves the
-# system's own untouched. Runs STATEMENT, or opens isql when none is given.
+# account-code functions declared in both forms: the legacy external functions
+# as PlnCtaFormat, PlnCtaMain and PlnCtaRoot, the UDR routines as
+# PlnCtaFormatUdr, PlnCtaMainUdr and PlnCtaRootUdr. A private configuration
+# leaves the system's own untouched. Runs STATEMENT, or opens isql when none
+# is given.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$top/build/sql
@@ -11,18 +14,20 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake --preset default -B "$build" -DCMAKE_BUILD_TYPE=Release \
     -DNV_BUILD_UPDATER=OFF -DBUILD_TESTING=OFF >/dev/null
 fi
-cmake --build "$build" --target Lumidra >/dev/null
+cmake --build "$build" --target Lumidra LumidraUdr >/dev/null
 
 . "$top/acctfuncs/firebird/sandbox.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/lumidra-sql.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 trap 'exit 130' INT TERM
-fb_sandbox_create "$work/fb" "$build/acctfuncs/libLumidra.so"
+fb_sandbox_create "$work/fb" "$build/acctfuncs/libLumidra.so" "$build/acctfuncs/libLumidraUdr.so"
 db=$work/try.fdb
 fb_sandbox_database "$db" "$top/acctfuncs/sql/declare.sql"
+fb_udr_renamed "$top/acctfuncs/sql/declare-udr.sql" | fb_isql "$db"
 
 if [ $# -eq 0 ]; then
-  echo "Database $db with PlnCtaFormat, PlnCtaMain and PlnCtaRoot; it is removed when isql ends."
+  echo "Database $db with PlnCtaFormat, PlnCtaMain and PlnCtaRoot (legacy) and"
+  echo "PlnCtaFormatUdr, PlnCtaMainUdr and PlnCtaRootUdr (UDR); it is removed when isql ends."
   isql-fb -q "$db"
 else
   statement=$*

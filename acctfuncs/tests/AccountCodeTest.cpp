@@ -1,10 +1,15 @@
-// The internal pieces on their own: filter, parser, padding and formatter.
+// The internal pieces on their own: filter, parser and the digit writer.
 #include "AccountCode.h"
 #include "HeapText.h"
+#include "LevelScan.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 namespace lumidra {
 namespace {
@@ -78,50 +83,75 @@ TEST(ParseLevels, LeavesTheTextAlone) {
   EXPECT_EQ(text.bytes(), "x1.2\0"sv);
 }
 
-TEST(PadLevel, PadsWithZerosToTheWidth) {
+// The digit writer that PlnCtaFormat uses: exactly width characters, zeros on
+// the left, nothing written past them. PlnCtaFormat only asks for a width at
+// least the value's number of digits.
+TEST(WriteDigits, PadsWithZerosToTheWidth) {
   struct Case {
-    std::int32_t value;
-    std::size_t width;
+    std::uint32_t value;
+    unsigned width;
     std::string_view text;
   };
   const Case cases[] = {
-      {3, 3, "003"},       {3, 1, "3"},          {0, 1, "0"},
-      {0, 3, "000"},       {45, 0, "45"},        {123, 2, "123"},
-      {2147483647, 10, "2147483647"},           {1, 10, "0000000001"},
-      {7, 40, "0000000007"},                    {-5, 2, "00"},
+      {3, 3, "003"},    {3, 1, "3"},     {0, 1, "0"},       {0, 3, "000"},
+      {45, 2, "45"},    {99, 3, "099"},  {100, 3, "100"},   {10, 5, "00010"},
+      {1, 10, "0000000001"},             {2147483647, 10, "2147483647"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(PadLevel(c.value, c.width).view(), c.text) << c.value << " width " << c.width;
+    constexpr std::size_t kRoom = 12;
+    HeapText out("", kRoom);
+    std::memset(out.data(), '#', kRoom);
+    EXPECT_EQ(scan::WriteDigits(c.value, c.width, out.data()), out.data() + c.width);
+    EXPECT_EQ(out.bytes().substr(0, c.width), c.text) << c.value << " width " << c.width;
+    EXPECT_EQ(out.bytes().substr(c.width).find_first_not_of('#'), std::string_view::npos)
+        << "written past the width: " << c.value << " width " << c.width;
   }
 }
 
-TEST(FormatLevels, WritesTheCodeToTheMaskWidths) {
+TEST(DigitCount, CountsTheDecimalDigits) {
+  const std::pair<std::uint32_t, unsigned> cases[] = {
+      {0, 1}, {9, 1}, {10, 2}, {99, 2}, {100, 3}, {999999999, 9}, {1000000000, 10}, {2147483647, 10}};
+  for (const auto& [value, digits] : cases) EXPECT_EQ(scan::DigitCount(value), digits) << value;
+}
+
+scan::Levels LevelsOf(std::initializer_list<std::uint32_t> values) {
+  scan::Levels levels;
+  for (std::uint32_t value : values) levels.value[levels.count++] = value;
+  return levels;
+}
+
+// FitsMask decides, and WriteFitting writes what PlnCtaFormat returns.
+TEST(WriteFitting, WritesTheCodeToTheMaskWidths) {
   struct Case {
-    LevelVector code;
-    LevelVector mask;
-    std::string_view text;
+    scan::Levels code;
+    scan::Levels mask;
+    const char* text;  // nullptr: the code does not fit the mask
   };
+  constexpr std::uint32_t L = 2147483647;
   const Case cases[] = {
-      {{1, 2, 3}, {9, 99, 999}, "1.02.003"},
-      {{1, 2}, {9, 99, 999}, "1.02"},
-      {{1, 0, 3}, {9, 99, 999}, "1"},
-      {{1, 2, 3}, {9, 99}, ""},
-      {{0, 1}, {9, 9}, ""},
-      {{}, {9, 9}, ""},
-      {{5, 7}, {9, 9}, "5.7"},
-      {{1, 0}, {9, 0}, "1"},
-      {{1, 5}, {9, 0}, ""},
-      {{2147483647, 2147483647, 2147483647, 2147483647, 2147483647, 2147483647, 2147483647,
-        2147483647, 2147483647, 2147483647},
-       {2147483647, 2147483647, 2147483647, 2147483647, 2147483647, 2147483647, 2147483647,
-        2147483647, 2147483647, 2147483647},
+      {LevelsOf({1, 2, 3}), LevelsOf({9, 99, 999}), "1.02.003"},
+      {LevelsOf({1, 2}), LevelsOf({9, 99, 999}), "1.02"},
+      {LevelsOf({1, 0, 3}), LevelsOf({9, 99, 999}), "1"},
+      {LevelsOf({1, 2, 3}), LevelsOf({9, 99}), nullptr},
+      {LevelsOf({0, 1}), LevelsOf({9, 9}), nullptr},
+      {LevelsOf({}), LevelsOf({9, 9}), nullptr},
+      {LevelsOf({5, 7}), LevelsOf({9, 9}), "5.7"},
+      {LevelsOf({1, 0}), LevelsOf({9, 0}), "1"},
+      {LevelsOf({1, 5}), LevelsOf({9, 0}), nullptr},
+      {LevelsOf({1, 2, 0, 0}), LevelsOf({9, 9}), "1.2"},
+      {LevelsOf({3}), LevelsOf({0}), nullptr},
+      {LevelsOf({L, L, L, L, L, L, L, L, L, L}), LevelsOf({L, L, L, L, L, L, L, L, L, L}),
        "2147483647.2147483647.2147483647.2147483647.2147483647."
        "2147483647.2147483647.2147483647.2147483647.2147483647"},
   };
   for (const auto& c : cases) {
-    const FormattedCode text = FormatLevels(c.code, c.mask);
-    EXPECT_EQ(text.view(), c.text);
-    EXPECT_EQ(text.chars[text.length], '\0');
+    const bool fits = scan::FitsMask(c.code, c.mask);
+    EXPECT_EQ(fits, c.text != nullptr) << (c.text == nullptr ? "(null)" : c.text);
+    if (!fits || c.text == nullptr) continue;
+    HeapText out("", kFormatBufferSize);
+    const char* end = scan::WriteFitting(c.code, c.mask, out.data());
+    EXPECT_EQ(out.text(), c.text);
+    EXPECT_EQ(end, out.data() + std::strlen(c.text));
   }
 }
 

@@ -1,7 +1,9 @@
 // A second, deliberately plain implementation of the account-code rules,
-// written step by step from the rules themselves over std::string, to compare
-// the library against. Speed does not matter here; each function follows the
-// written steps one for one so that it can be checked by reading.
+// written from the rules themselves over std::string, to compare the library
+// against. Speed does not matter here. The format side follows the written
+// steps one for one; the cuts work on the groups between the dots, a shape
+// unlike the library's backward scans, so that a misreading of the rules
+// cannot be shared by both.
 //
 // Buffers are passed and returned whole: every byte of the argument's memory,
 // not only its text, so that the bytes behind a new end can be compared too.
@@ -12,6 +14,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lumidra::reference {
 
@@ -124,27 +127,68 @@ inline Outcome PlnCtaFormat(std::string codeBuffer, std::string_view mask) {
   return {false, codeBuffer};
 }
 
-// buffer is the whole first argument (at least strlen + 1 bytes).
-inline Outcome PlnCtaMain(std::string buffer) {
-  buffer = KeepDigitsAndDots(buffer);                      // 1.
-  const std::size_t length = TextOf(buffer).size();
-  if (length == 0) return {false, buffer};                 // 2.
-  std::size_t at = length - 1;                             // 3.
-  while (at > 0 && !IsDigit(buffer[at])) --at;
-  while (at > 0 && buffer[at] != '.') --at;                // 4.
-  buffer[at] = '\0';                                       // 5.
-  return {at == 0, buffer};                                // 6.
+// The cuts, in a shape of their own: the filtered text is split at its dots
+// into groups (empty where dots stand together or at an end), the result is
+// decided on the groups, and the kept groups are joined again with dots.
+
+inline std::vector<std::string> SplitAtDots(std::string_view text) {
+  std::vector<std::string> groups(1);
+  for (char c : text) {
+    if (c == '.') {
+      groups.emplace_back();
+    } else {
+      groups.back() += c;
+    }
+  }
+  return groups;
 }
 
-inline Outcome PlnCtaRoot(std::string buffer) {
-  buffer = KeepDigitsAndDots(buffer);                      // 1.
-  const std::size_t length = TextOf(buffer).size();
-  if (length > 0) {                                        // 2.
-    for (std::size_t at = length - 1; at > 0 && !IsDigit(buffer[at]); --at) buffer[at] = '\0';
+inline std::string JoinWithDots(const std::vector<std::string>& groups, std::size_t count) {
+  std::string text;
+  for (std::size_t g = 0; g < count; ++g) text += (g == 0 ? "" : ".") + groups[g];
+  return text;
+}
+
+// The last group that holds digits; after filtering only empty groups follow it.
+inline std::size_t LastDigitGroup(const std::vector<std::string>& groups) {
+  std::size_t last = 0;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    if (!groups[g].empty()) last = g;
   }
-  const std::size_t dot = TextOf(buffer).find('.');        // 3.
-  if (dot == std::string_view::npos) return {true, buffer};
-  buffer[dot] = '\0';                                      // 4.
+  return last;
+}
+
+// buffer is the whole first argument (at least strlen + 1 bytes).
+// The parent is every group before the last group of digits, joined again.
+// A code of a single group of digits has none: the cut then falls on the
+// code's first character.
+inline Outcome PlnCtaMain(std::string buffer) {
+  buffer = KeepDigitsAndDots(buffer);
+  const std::string_view text = TextOf(buffer);
+  if (text.empty()) return {false, buffer};
+  const std::vector<std::string> groups = SplitAtDots(text);
+  const std::size_t last = LastDigitGroup(groups);
+  if (last == 0) {
+    buffer[0] = '\0';
+    return {true, buffer};
+  }
+  const std::string parent = JoinWithDots(groups, last);
+  buffer[parent.size()] = '\0';  // the dot before the last group of digits
+  return {false, buffer};
+}
+
+// The root is the first group, when a later group holds digits. Either way
+// the dots after the last group of digits are cleared.
+inline Outcome PlnCtaRoot(std::string buffer) {
+  buffer = KeepDigitsAndDots(buffer);
+  const std::string_view text = TextOf(buffer);
+  if (text.empty()) return {true, buffer};
+  const std::vector<std::string> groups = SplitAtDots(text);
+  const std::size_t last = LastDigitGroup(groups);
+  const std::size_t kept = JoinWithDots(groups, last + 1).size();
+  for (std::size_t at = kept; at < text.size(); ++at) buffer[at] = '\0';
+  if (last == 0) return {true, buffer};
+  buffer[groups[0].size()] = '\0';
   return {false, buffer};
 }
 

@@ -5,6 +5,7 @@
 #include "AccountCode.h"
 #include "CaseChecks.h"
 #include "HeapText.h"
+#include "LevelScan.h"
 #include "Lumidra.h"
 #include "ReferenceModel.h"
 
@@ -237,8 +238,14 @@ TEST(ReferenceModel, InternalPiecesAgreeOnGeneratedCodes) {
     if (!expectedCode.fits || !expectedMask.fits) continue;
     ASSERT_TRUE(SameLevels(codeLevels, expectedCode)) << Printable(code);
     ASSERT_TRUE(SameLevels(maskLevels, expectedMask)) << Printable(mask);
-    ASSERT_TRUE(FormatLevels(codeLevels, maskLevels).view() ==
-                model::FormatLevels(expectedCode, expectedMask))
+    // The shipped writer: FitsMask decides, WriteFitting writes.
+    scan::Levels codeScan;
+    scan::Levels maskScan;
+    scan::ReadLevels(code.c_str(), codeScan);
+    scan::ReadLevels(mask.c_str(), maskScan);
+    char written[kFormatBufferSize] = {};
+    if (scan::FitsMask(codeScan, maskScan)) scan::WriteFitting(codeScan, maskScan, written);
+    ASSERT_EQ(std::string_view(written), model::FormatLevels(expectedCode, expectedMask))
         << Printable(code) << " with " << Printable(mask);
   }
 }

@@ -4,7 +4,8 @@
 // call needs as well since the functions rewrite their argument, and for
 // PlnCtaFormat the strlen of the mask. Prints each
 // function's ratio to its baseline at the end, and "library-ns NAME NS" lines
-// for run.sh.
+// for run.sh: the figures of the 4-level workload, whose codes are shaped like
+// the rows of run.sh's SQL benchmark.
 #include "Lumidra.h"
 
 #include <benchmark/benchmark.h>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -23,15 +25,17 @@ struct Workload {
   const char* mask;  // only for PlnCtaFormat
 };
 
-// Short, typical and long codes of a chart of accounts.
+// Short, typical and long codes of a chart of accounts; the 4-level ones are
+// shaped like the SQL benchmark's rows.
+constexpr std::string_view kSqlWorkload = "4-level";
 const Workload kFormat[] = {
     {"short", "1.2.3", "9.99.999"},
-    {"typical", "1.2.3.45", "9.99.999.9999"},
+    {"4-level", "5.23.456.7890", "9.99.999.9999"},
     {"long", "1.2.3.4.5.6.7.8.9.10", "9.99.999.9999.99999.9.99.999.9999.99999"},
 };
 const Workload kCut[] = {
     {"short", "1.02.003", nullptr},
-    {"typical", "1.02.003.0045", nullptr},
+    {"4-level", "5.23.456.7890", nullptr},
     {"long", "1.02.003.0004.00005.6.07.008.0009.00010", nullptr},
 };
 
@@ -100,7 +104,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void Finalize() override {
     ConsoleReporter::Finalize();
     std::printf("\n%-28s %10s %10s %7s\n", "function/workload", "ns/call", "baseline", "ratio");
-    std::map<std::string, std::pair<double, int>> libraryTotals;
+    std::map<std::string, double> libraryNs;
     for (const auto& [name, ns] : nanoseconds_) {
       const auto slash = name.find('/');
       const std::string function = name.substr(0, slash);
@@ -109,14 +113,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const auto baseline = nanoseconds_.find("Baseline/" + std::string(function == "PlnCtaFormat" ? "format-" : "cut-") + workload);
       if (baseline == nanoseconds_.end()) continue;
       std::printf("%-28s %10.1f %10.1f %6.2fx\n", name.c_str(), ns, baseline->second, ns / baseline->second);
-      auto& [sum, count] = libraryTotals[function];
-      sum += ns;
-      ++count;
+      if (workload == kSqlWorkload) libraryNs[function] = ns;
     }
     std::printf("\n");
-    for (const auto& [function, total] : libraryTotals) {
-      std::printf("library-ns %s %.1f\n", function.c_str(), total.first / total.second);
-    }
+    for (const auto& [function, ns] : libraryNs) std::printf("library-ns %s %.1f\n", function.c_str(), ns);
   }
 
  private:

@@ -1,14 +1,20 @@
 #!/bin/sh
 # Benchmarks of the account-code functions, given the build folder ($1):
 #  1. Google Benchmark: ns per call beside the strlen + copy baseline;
-#  2. Firebird 3, one embedded session over a table of ROWS codes: the three
-#     functions beside UPPER and beside a PSQL function doing PlnCtaMain's
-#     cut, with the share of each external call that the library itself takes.
+#  2. Firebird 3, one embedded session over a table of ROWS (1,000,000) 4-level
+#     codes: the three functions in both forms (legacy external function and
+#     UDR) beside the plain scan, UPPER and a PSQL function doing PlnCtaMain's
+#     cut, and an empty UDR routine (the engine's own cost of a UDR call).
+#     Each query once by default (LUMIDRA_BENCH_RUNS for the median of
+#     more). Ratios are given for the whole query and per call, where the
+#     scan's time is taken off both sides: (query - scan) / (UPPER - scan).
+#     The library share is the library's own ns per call on the same 4-level
+#     codes (from 1.) over the engine's ns per call beyond the scan.
 set -eu
 build=$(cd "$1" && pwd)
 top=$(cd "$(dirname "$0")/../.." && pwd)
-rows=${LUMIDRA_BENCH_ROWS:-100000}
-runs=3
+rows=${LUMIDRA_BENCH_ROWS:-1000000}
+runs=${LUMIDRA_BENCH_RUNS:-1}
 
 echo "== Lumidra: ns per call against touching the same bytes"
 "$build/bench/acctfuncs/lumidra_bench" --benchmark_color=false | tee "$build/lumidra-bench.txt"
@@ -20,12 +26,17 @@ echo "== Lumidra inside Firebird 3: one embedded session, $rows rows, median of 
 work=$(mktemp -d "${TMPDIR:-/tmp}/lumidra-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 trap 'exit 1' INT TERM
-fb_sandbox_create "$work/fb" "$build/acctfuncs/libLumidra.so"
+fb_sandbox_create "$work/fb" "$build/acctfuncs/libLumidra.so" "$build/acctfuncs/libLumidraUdr.so"
 db=$work/bench.fdb
 fb_sandbox_database "$db" "$top/acctfuncs/sql/declare.sql"
+fb_udr_renamed "$top/acctfuncs/sql/declare-udr.sql" | fb_isql "$db"
+cp "$build/bench/acctfuncs/libLumidraBenchEmptyUdr.so" "$work/fb/udr/"
 
 fb_isql "$db" <<SQL
 CREATE TABLE CODES (RAW VARCHAR(30) CHARACTER SET NONE, FORMATTED VARCHAR(30) CHARACTER SET NONE);
+-- The engine's own cost of a UDR call: a routine that only answers NULL.
+CREATE FUNCTION UDR_EMPTY (CODE VARCHAR(110) CHARACTER SET NONE) RETURNS VARCHAR(110) CHARACTER SET NONE
+  EXTERNAL NAME 'LumidraBenchEmptyUdr!Empty' ENGINE UDR;
 SET TERM ^;
 -- The cut of PlnCtaMain on clean codes: everything before the last dot.
 CREATE FUNCTION PSQL_MAIN (CODE VARCHAR(110) CHARACTER SET NONE)
@@ -58,9 +69,13 @@ cat >"$work/expressions" <<'EOF2'
 scan|FORMATTED
 UPPER|UPPER(FORMATTED)
 PSQL cut|PSQL_MAIN(FORMATTED)
+empty UDR|COALESCE(UDR_EMPTY(FORMATTED), FORMATTED)
 PlnCtaFormat|PlnCtaFormat(RAW, '9.99.999.9999')
+PlnCtaFormatUdr|PlnCtaFormatUdr(RAW, '9.99.999.9999')
 PlnCtaMain|PlnCtaMain(FORMATTED)
+PlnCtaMainUdr|PlnCtaMainUdr(FORMATTED)
 PlnCtaRoot|PlnCtaRoot(FORMATTED)
+PlnCtaRootUdr|PlnCtaRootUdr(FORMATTED)
 EOF2
 
 {
@@ -85,17 +100,22 @@ scan=$(median scan)
 upper=$(median UPPER)
 psql=$(median "PSQL cut")
 
-printf '%-14s %9s %12s %9s %9s %13s\n' "expression" "seconds" "us per row" "x UPPER" "x PSQL" "library share"
+printf '%-16s %9s %11s %9s %9s %11s %11s %9s\n' "expression" "seconds" "us per row" "x UPPER" "x PSQL" \
+  "call x UPPER" "call x PSQL" "library"
 while IFS='|' read -r name expression; do
   seconds=$(median "$name")
   share=""
-  case "$name" in PlnCta*) share=$(library_ns "$name") ;; esac
+  case "$name" in PlnCta*) share=$(library_ns "${name%Udr}") ;; esac
   awk -v name="$name" -v s="$seconds" -v scan="$scan" -v upper="$upper" -v psql="$psql" \
       -v rows="$rows" -v lib="$share" 'BEGIN {
     per_call = (s - scan) / rows * 1e9;  # ns beyond reading the row
-    share = lib == "" ? "" : sprintf("%.2f%%", lib / per_call * 100);
-    printf "%-14s %9.3f %12.2f %8.2fx %8.2fx %13s\n", name, s, s / rows * 1e6, s / upper, s / psql, share
+    share = lib == "" || per_call <= 0 ? "" : sprintf("%.2f%%", lib / per_call * 100);
+    call_upper = upper > scan ? sprintf("%10.1fx", (s - scan) / (upper - scan)) : "-";
+    call_psql = psql > scan ? sprintf("%10.2fx", (s - scan) / (psql - scan)) : "-";
+    printf "%-16s %9.3f %11.3f %8.2fx %8.2fx %11s %11s %9s\n", name, s, s / rows * 1e6, s / upper, s / psql,
+      call_upper, call_psql, share
   }'
 done <"$work/expressions"
-echo "(library share: ns per call in the library alone, from the first benchmark, over the"
-echo " engine's ns per call beyond the plain scan)"
+echo "(x UPPER, x PSQL: whole queries. call x ...: (query - scan) / (UPPER or PSQL query - scan)."
+echo " library: the library's own ns per call on the same 4-level codes, from the first"
+echo " benchmark, over the engine's ns per call beyond the plain scan)"

@@ -1,11 +1,15 @@
 #!/bin/sh
-# The library inside a Firebird 3 SuperServer of its own, listening only on
-# 127.0.0.1: eight connections check every case at the same time. The server
-# is stopped by its process id whatever happens (SIGTERM, then SIGKILL).
+# Both modules inside a Firebird 3 SuperServer of its own, listening only on
+# 127.0.0.1, declared in one database (the UDR routines renamed
+# PlnCtaFormatUdr...): eight connections at the same time each check every
+# case in both forms and compare the forms over an eighth of the generated
+# codes. The server is stopped by its process id whatever happens (SIGTERM,
+# then SIGKILL).
 #
-# usage: server_test.sh LIBRARY ACCTFUNCS_SOURCE_DIR CASES_SQL_PROGRAM FREE_PORT_PROGRAM
+# usage: server_test.sh LIBRARY UDR_MODULE ACCTFUNCS_SOURCE_DIR CASES_SQL_PROGRAM FREE_PORT_PROGRAM
 set -eu
-library=$1 source_dir=$2 cases_sql=$3 free_port=$4
+library=$1 udr_module=$2 source_dir=$3 cases_sql=$4 free_port=$5
+generated=100000
 . "$source_dir/firebird/sandbox.sh"
 
 connections=8
@@ -31,7 +35,7 @@ stop_server() {
 trap 'stop_server; rm -rf "$work"' EXIT
 trap 'exit 1' INT TERM
 
-fb_sandbox_create "$work/fb" "$library"
+fb_sandbox_create "$work/fb" "$library" "$udr_module"
 port=$("$free_port")
 security=$work/security3.fdb
 cat >>"$FIREBIRD/firebird.conf" <<CONF
@@ -46,8 +50,12 @@ printf "CREATE DATABASE '%s';\nCREATE USER SYSDBA PASSWORD '%s' USING PLUGIN Srp
   "$security" "$password" | fb_isql
 db=$work/cases.fdb
 fb_sandbox_database "$db" "$source_dir/sql/declare.sql"
+fb_udr_renamed "$source_dir/sql/declare-udr.sql" | fb_isql "$db"
 "$cases_sql" setup | fb_isql "$db"
-"$cases_sql" check "$repeats" >"$work/check.sql"
+"$cases_sql" generate "$generated" | fb_isql "$db"
+for n in $(seq "$connections"); do
+  { "$cases_sql" check "$repeats"; "$cases_sql" compare $((n - 1)) "$connections"; } >"$work/check$n.sql"
+done
 
 # setsid execs in place here, so $! is the server's own process id.
 setsid /usr/sbin/firebird >"$work/server.log" 2>&1 &
@@ -77,14 +85,14 @@ echo "ok: the server listens on 127.0.0.1:$port only"
 
 clients=""
 for n in $(seq "$connections"); do
-  remote_isql -i "$work/check.sql" >"$work/client$n.out" 2>&1 &
+  remote_isql -i "$work/check$n.sql" >"$work/client$n.out" 2>&1 &
   clients="$clients $!"
 done
 for client in $clients; do wait "$client" || true; done
 
 failures=0
 for n in $(seq "$connections"); do
-  if grep -q "ALL CASES HOLD" "$work/client$n.out"; then
+  if grep -q "ALL CASES HOLD" "$work/client$n.out" && grep -q "THE FORMS AGREE" "$work/client$n.out"; then
     echo "ok: connection $n"
   else
     echo "FAILED: connection $n; isql said:"; cat "$work/client$n.out"

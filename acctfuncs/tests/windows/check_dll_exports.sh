@@ -1,12 +1,14 @@
 #!/bin/sh
-# Checks the export table of the built Lumidra.dll (read with MinGW's objdump):
-# it must hold exactly PlnCtaFormat, PlnCtaMain and PlnCtaRoot, undecorated,
-# and the DLL must need none of MinGW's runtime DLLs, which a database
-# server's folder does not have.
-#   check_dll_exports.sh OBJDUMP DLL
+# Checks the export table of a built DLL (read with MinGW's objdump): it must
+# hold exactly the given names, undecorated (by default PlnCtaFormat,
+# PlnCtaMain and PlnCtaRoot, as Lumidra.dll does), and the DLL must need none
+# of MinGW's runtime DLLs, which a database server's folder does not have.
+#   check_dll_exports.sh OBJDUMP DLL [NAME...]
 set -eu
 objdump=$1
 dll=$2
+shift 2
+[ $# -gt 0 ] || set -- PlnCtaFormat PlnCtaMain PlnCtaRoot
 table=$("$objdump" -p "$dll")
 
 oneline() { echo "$1" | tr '\n' ' '; }
@@ -16,7 +18,7 @@ exported=$(echo "$table" | awk '
   /\[Ordinal\/Name Pointer\] Table/ { names = 1; next }
   names && NF == 0 { exit }
   names { print $NF }' | sort)
-expected=$(printf 'PlnCtaFormat\nPlnCtaMain\nPlnCtaRoot\n')
+expected=$(for name in "$@"; do echo "$name"; done | sort)
 status=0
 if [ "$exported" != "$expected" ]; then
   echo "check_dll_exports: $dll exports:" >&2

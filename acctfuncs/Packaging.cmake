@@ -1,0 +1,66 @@
+# Install rules and packages of the two modules, their SQL scripts and the
+# README, all in the install component "Lumidra":
+#   Linux:   a Debian package (cpack -G DEB) that puts libLumidra.so in the UDF
+#            folder and libLumidraUdr.so in the plugins/udr folder of Debian's
+#            Firebird 3, and the scripts under /usr/share/lumidra/sql;
+#   Windows: a .zip (cpack -G ZIP) with Lumidra.dll, LumidraUdr.dll, sql/ and
+#            the README.
+# `./x package` builds both.
+
+set(LUMIDRA_VERSION 1.0.0)
+
+if(WIN32)
+  install(TARGETS Lumidra LumidraUdr RUNTIME DESTINATION . COMPONENT Lumidra)
+  set(lumidra_sql_dir sql)
+  set(lumidra_doc_dir .)
+else()
+  # Debian's Firebird 3 loads legacy external functions from its UDF folder
+  # (fb_config --udfdir) and UDR modules from plugins/udr beside it (the
+  # UDR_config path of its plugins.conf). Both are given relative to the
+  # install prefix, which is /usr for the package.
+  set(lumidra_fb_default lib/${CMAKE_LIBRARY_ARCHITECTURE}/firebird/3.0)
+  find_program(LUMIDRA_FB_CONFIG fb_config)
+  if(LUMIDRA_FB_CONFIG)
+    execute_process(COMMAND ${LUMIDRA_FB_CONFIG} --udfdir OUTPUT_VARIABLE lumidra_udf_dir
+      OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(lumidra_udf_dir MATCHES "^/usr/(.+)/UDF$")
+      set(lumidra_fb_default ${CMAKE_MATCH_1})
+    endif()
+  endif()
+  set(LUMIDRA_FIREBIRD_DIR ${lumidra_fb_default} CACHE STRING
+    "Firebird 3's folder, relative to the install prefix (/usr for the Debian package)")
+  install(TARGETS Lumidra LIBRARY DESTINATION ${LUMIDRA_FIREBIRD_DIR}/UDF COMPONENT Lumidra)
+  install(TARGETS LumidraUdr LIBRARY DESTINATION ${LUMIDRA_FIREBIRD_DIR}/plugins/udr COMPONENT Lumidra)
+  set(lumidra_sql_dir share/lumidra/sql)
+  set(lumidra_doc_dir share/doc/lumidra)
+endif()
+install(FILES sql/declare.sql sql/drop.sql sql/declare-udr.sql sql/drop-udr.sql
+  DESTINATION ${lumidra_sql_dir} COMPONENT Lumidra)
+install(FILES README.md DESTINATION ${lumidra_doc_dir} COMPONENT Lumidra)
+
+# Only this component goes into the packages, whatever else the project installs.
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};Lumidra;/")
+set(CPACK_PACKAGE_NAME lumidra)
+set(CPACK_PACKAGE_VERSION ${LUMIDRA_VERSION})
+set(CPACK_PACKAGE_VENDOR Norvale)
+set(CPACK_PACKAGE_CONTACT Norvale)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+  "Account-code SQL functions for Firebird (PlnCtaFormat, PlnCtaMain, PlnCtaRoot)")
+set(CPACK_STRIP_FILES ON)
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_SYSTEM_NAME win64)
+  # MinGW's strip, not the host's.
+  set(CPACK_STRIP_FILES OFF)
+else()
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION database)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # The folders the modules go into belong to Debian's Firebird 3 server.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS firebird3.0-server-core)
+  set(CPACK_PACKAGE_DESCRIPTION
+    "Legacy external functions (libLumidra.so, for UdfAccess) and UDR routines\n (libLumidraUdr.so) over dotted chart-of-accounts codes such as 1.01.003,\n with the SQL scripts that declare and drop them in /usr/share/lumidra/sql.")
+endif()
+include(CPack)

@@ -1,0 +1,118 @@
+#!/bin/sh
+# The Debian package on this machine, as a DBA would use it: built with
+# cpack, installed with dpkg -i, both modules declared from the installed
+# scripts and called in a database served by Debian's own Firebird 3 layout
+# (a private configuration folder whose plugins.conf is Debian's unchanged and
+# whose firebird.conf allows legacy functions from Debian's UDF folder), then
+# purged with dpkg -P, leaving none of its files or folders behind.
+#
+# It installs a package into the real system, so it runs only as root, and
+# never beside another run of itself (a lock), nor over a lumidra package that
+# is already installed.
+#
+# usage: package_test.sh BUILD_DIR
+set -eu
+build=$1
+package=lumidra
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "package test: not root: dpkg -i cannot install the package"
+  [ "${CI:-}" = true ] && exit 1
+  exit 77
+fi
+
+lock=/run/lock/lumidra-package-test.lock
+exec 9>"$lock"
+flock -w 300 9 || { echo "package test: another run holds $lock"; exit 1; }
+
+if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed'; then
+  echo "package test: $package is already installed here; remove it first (dpkg -P $package)"
+  exit 1
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/lumidra-package.XXXXXX")
+installed=no
+cleanup() {
+  if [ "$installed" = yes ]; then dpkg_waiting -P "$package" || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+(cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/cpack" >"$work/cpack.log" 2>&1) ||
+  { cat "$work/cpack.log"; exit 1; }
+deb=$(ls "$work"/cpack/"$package"_*.deb)
+
+# Which of the package's paths exist before it is installed (shared folders).
+dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\.||; s|/$||' | grep -v '^$' >"$work/paths"
+while read -r path; do
+  [ -e "$path" ] && echo "$path"
+done <"$work/paths" >"$work/existing" || true
+
+# dpkg_waiting ARGS...: dpkg, waiting up to a minute while another dpkg or
+# apt holds the system's package database.
+dpkg_waiting() {
+  tries=0
+  until dpkg "$@" >"$work/dpkg.log" 2>&1; do
+    tries=$((tries + 1))
+    if ! grep -q 'lock' "$work/dpkg.log" || [ "$tries" -ge 30 ]; then cat "$work/dpkg.log"; return 1; fi
+    sleep 2
+  done
+}
+
+installed=yes
+dpkg_waiting -i "$deb" || exit 1
+echo "ok: dpkg -i $(basename "$deb")"
+
+failures=0
+fail() { echo "FAILED: $1"; failures=$((failures + 1)); }
+
+udf_dir=$(fb_config --udfdir)
+udr_dir=$(dirname "$udf_dir")/plugins/udr
+dpkg -L "$package" >"$work/listed"
+for file in "$udf_dir/libLumidra.so" "$udr_dir/libLumidraUdr.so" /usr/share/lumidra/sql/declare.sql \
+            /usr/share/lumidra/sql/declare-udr.sql /usr/share/lumidra/sql/drop.sql \
+            /usr/share/lumidra/sql/drop-udr.sql; do
+  if grep -qx "$file" "$work/listed" && [ -f "$file" ]; then echo "ok: $file"; else fail "$file not installed"; fi
+done
+
+plugins=/etc/firebird/3.0/plugins.conf
+mkdir -p "$work/conf" "$work/lock"
+cp "$plugins" "$work/conf/plugins.conf"
+printf 'UdfAccess = Restrict %s\n' "$udf_dir" >"$work/conf/firebird.conf"
+FIREBIRD=$work/conf FIREBIRD_LOCK=$work/lock
+export FIREBIRD FIREBIRD_LOCK
+
+# check NAME DECLARE_SCRIPT: a database with the functions declared by the
+# installed script answers the three calls.
+check() {
+  db=$work/$1.fdb
+  printf "CREATE DATABASE '%s';\nCOMMIT;\n" "$db" | isql-fb -q -b >/dev/null
+  output=$(
+    {
+      cat "$2"
+      echo "SELECT CASE WHEN PlnCtaMain('1.02.003') = '1.02' AND PlnCtaRoot('1.02.003') = '1'"
+      echo "  AND PlnCtaFormat('1.2.3', '9.99.999') = '1.02.003' THEN 'CALLS HOLD' END FROM RDB\$DATABASE;"
+    } | isql-fb -q -b "$db" 2>&1
+  ) || true
+  if printf '%s\n' "$output" | grep -q 'CALLS HOLD'; then
+    echo "ok: $1 form declared from $2 and called"
+  else
+    fail "$1 form; isql said:"; printf '%s\n' "$output"
+  fi
+}
+check udr /usr/share/lumidra/sql/declare-udr.sql
+check legacy /usr/share/lumidra/sql/declare.sql
+
+dpkg_waiting -P "$package" || exit 1
+installed=no
+if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'installed'; then
+  fail "$package still known to dpkg after dpkg -P"
+fi
+while read -r path; do
+  grep -qx "$path" "$work/existing" && continue
+  [ -e "$path" ] && fail "$path left behind"
+done <"$work/paths"
+[ "$failures" -eq 0 ] && echo "ok: dpkg -P left none of the package's files or folders"
+
+[ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
