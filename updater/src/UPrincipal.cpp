@@ -295,9 +295,10 @@ void TFPrincipal::FinishRun() {
   AddLogLine(QStringLiteral("Início: ") + TimeText(startTime_));
   AddLogLine(QStringLiteral("Fim   : ") + TimeText(platform::LocalTimeOfDay()));
   AddLogLine(kSeparatorLine);
-  SaveLog();
+  const bool logSaved = SaveLog();
   ui_->StatusBar1->setText(QStringLiteral("TERMINADO"));
   QString summary = SummaryFirstLine();
+  if (!logSaved) summary += QStringLiteral("\nNão foi possível salvar o registro da atualização.");
   if (failedCopies_ > 0) summary += QLatin1Char('\n') + failedLine;
   summary += QStringLiteral("\nInício: ") + TimeText(startTime_);
   summary += QStringLiteral("\nFim   : ") + TimeText(platform::LocalTimeOfDay());
@@ -357,7 +358,7 @@ void TFPrincipal::CopyDllsFolder() {
 
 void TFPrincipal::RemoveBackOfficePrograms() { core::RemoveBackOfficePrograms(targetFolder_); }
 
-void TFPrincipal::SaveLog() {
+bool TFPrincipal::SaveLog() {
   std::vector<std::string> lines;
   lines.reserve(logLines_.size());
   for (const QString& line : logLines_) lines.push_back(line.toStdString());
@@ -370,6 +371,7 @@ void TFPrincipal::SaveLog() {
       platform::ResolveCaseBlind(sourceFolder_, "atu.txt"),
   };
   for (const platform::Path& file : candidates) {
-    if (platform::WriteFileReplacing(file, document).ok) return;
+    if (platform::WriteFileReplacing(file, document).ok) return true;
   }
+  return false;
 }
