@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "AppFonts.h"
+#include "AppTranslations.h"
 #include "Delay.h"
 #include "Prompts.h"
 #include "UPrincipal.h"
@@ -248,6 +249,7 @@ int main(int argc, char* argv[]) {
   application.setApplicationDisplayName(TFPrincipal::Title());
   application.setQuitOnLastWindowClosed(false);
   InstallWindowFonts();
+  LoadQtTranslations(application);
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "phase" && argc > 2) return Phase(std::atoi(argv[2]), argc > 3 ? std::atoi(argv[3]) : 100);
   if (mode == "pauses" && argc > 2) return Pauses(std::atoi(argv[2]));

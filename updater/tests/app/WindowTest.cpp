@@ -2,7 +2,13 @@
 // per-file progress bar's range rules.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QMenu>
+#include <QPushButton>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTextBlock>
@@ -73,6 +79,23 @@ TEST(Window, EachNewLineIsHighlightedByItsOwnCharacters) {
   EXPECT_EQ(panel->document()->blockCount(), lines.size());
   EXPECT_EQ(panel->document()->lastBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
             Qt::AlignHCenter);
+}
+
+// The test program loads Qt's translations as the program does.
+TEST(Window, QtsOwnTextsArePortuguese) {
+  const QString file = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_pt_BR.qm";
+  if (!QFileInfo::exists(file)) GTEST_SKIP() << file.toStdString() << " missing (qt6-translations-l10n)";
+  QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), "Cancelar");
+  Sandbox box;
+  FakePrompts prompts;
+  TFPrincipal window(prompts, box.Options());
+  std::unique_ptr<QMenu> menu(window.findChild<QTextEdit*>(QStringLiteral("reStatus"))->createStandardContextMenu());
+  QStringList texts;
+  for (const QAction* action : menu->actions()) {
+    if (!action->isSeparator()) texts << action->text().split('\t').first();
+  }
+  EXPECT_EQ(texts, (QStringList{"&Copiar", "Selecionar tudo"}));
 }
 
 TEST(GradientProgressBar, KeepsThePositionWithinTheRange) {
