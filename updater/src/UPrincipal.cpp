@@ -3,9 +3,13 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QAbstractTextDocumentLayout>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextEdit>
+#include <QtMath>
 #include <QTimer>
 #include <array>
 
@@ -37,6 +41,16 @@ QString AsciiUpper(const QString& text) {
     if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 'a' + 'A');
   }
   return upper;
+}
+
+// The caret sits at the start of a line that may wrap onto several rows;
+// scrolling to the caret alone shows only its first row. Scroll on until its
+// last row is at the bottom of the panel when it reaches below it.
+void ScrollToShowWholeBlock(QTextEdit& panel, const QTextBlock& block) {
+  const QRectF extent = panel.document()->documentLayout()->blockBoundingRect(block);
+  QScrollBar& bar = *panel.verticalScrollBar();
+  const int lastRowAtBottom = qCeil(extent.bottom()) - panel.viewport()->height();
+  if (bar.value() < lastRowAtBottom) bar.setValue(lastRowAtBottom);
 }
 
 }  // namespace
@@ -333,6 +347,7 @@ void TFPrincipal::AddLogLine(const QString& line) {
   selection.setPosition(block.position(), QTextCursor::KeepAnchor);
   panel.setTextCursor(selection);
   panel.ensureCursorVisible();
+  ScrollToShowWholeBlock(panel, block);
   panel.setFocus();
   panel.viewport()->repaint();
 
