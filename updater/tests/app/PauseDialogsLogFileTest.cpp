@@ -87,6 +87,7 @@ struct FolderDialogCase {
   const char* name;
   bool choose;            // pick C:\Sistemas and OK; else Cancelar
   bool closeInsteadOfCancel;
+  bool driveC = true;     // without it the tree starts at "/"
 };
 
 void PrintTo(const FolderDialogCase& c, std::ostream* out) { *out << c.name; }
@@ -99,9 +100,13 @@ class QtDialogs : public testing::TestWithParam<FolderDialogCase> {};
 TEST_P(QtDialogs, MissingFolderAsksThroughTheRealBoxesAndDialog) {
   const FolderDialogCase& c = GetParam();
   Sandbox box;
-  fs::create_directories(box.Mnt() / "c" / "Sistemas" / "inner");
-  fs::create_directories(box.Mnt() / "c" / ".hidden");
-  WriteFile(box.Mnt() / "c" / "note.txt", "not a folder");
+  if (c.driveC) {
+    fs::create_directories(box.Mnt() / "c" / "Sistemas" / "inner");
+    fs::create_directories(box.Mnt() / "c" / ".hidden");
+    WriteFile(box.Mnt() / "c" / "note.txt", "not a folder");
+  }
+  const QString expectedRoot = c.driveC ? QString::fromStdString((box.Mnt() / "c").string()) : "/";
+  const QString someFolder = c.driveC ? "Sistemas" : "tmp";
   fs::create_directories(box.Mnt() / "e" / "Other");
   WriteFile(box.Release() / "a.dll", "a");
   QtPrompts prompts;
@@ -128,9 +133,11 @@ TEST_P(QtDialogs, MissingFolderAsksThroughTheRealBoxesAndDialog) {
     ASSERT_EQ(top.size(), 1);
     const QModelIndex root = model.index(0, 0, tree->rootIndex());
     const QStringList folders = ShownNames(model, root);
-    if (!folders.contains("Sistemas")) return;  // still reading the folder
-    EXPECT_EQ(top[0].toStdString(), (box.Mnt() / "c").string());
-    EXPECT_EQ(folders, QStringList{"Sistemas"});
+    if (!folders.contains(someFolder)) return;  // still reading the folder
+    EXPECT_EQ(top[0], expectedRoot);
+    if (c.driveC) {
+      EXPECT_EQ(folders, QStringList{"Sistemas"});
+    }
     EXPECT_EQ(tree->currentIndex(), root);
     EXPECT_TRUE(tree->isExpanded(root));
     EXPECT_EQ(dialog->windowTitle(), TFPrincipal::Title());
@@ -174,7 +181,8 @@ TEST_P(QtDialogs, MissingFolderAsksThroughTheRealBoxesAndDialog) {
 INSTANTIATE_TEST_SUITE_P(Cases, QtDialogs,
                          testing::Values(FolderDialogCase{"Chosen", true, false},
                                          FolderDialogCase{"Cancelled", false, false},
-                                         FolderDialogCase{"Closed", false, true}),
+                                         FolderDialogCase{"Closed", false, true},
+                                         FolderDialogCase{"CancelledWithoutDriveC", false, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LogFile, UnrtfReadsBackTheLinesOfTheWindow) {
