@@ -5,9 +5,9 @@
 // (TempName.h), flushed to the disk (FlushFileBuffers) and then renamed over
 // the destination in one step (MoveFileExW with MOVEFILE_REPLACE_EXISTING and
 // MOVEFILE_WRITE_THROUGH), so that an installed file is either the old one or
-// the complete new one, after a kill or a power cut alike. CopyFileW fills
-// the temporary file, which gives the copy the source's attributes and time
-// stamps, as a plain CopyFile does.
+// the complete new one, after a kill or a power cut alike. The copy gets the
+// source's contents, attributes and time stamps, as a plain CopyFile gives
+// them.
 #include <windows.h>
 
 #include <shellapi.h>
@@ -15,6 +15,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Platform.h"
 #include "TempName.h"
@@ -101,7 +102,8 @@ Outcome ReplaceThroughTemp(const Path& to, Fill fill) {
   if (const DWORD error = CreateTempBeside(to, temp)) return Failed(error);
   DWORD attributes = FILE_ATTRIBUTE_NORMAL;
   DWORD error = fill(temp, attributes);
-  // Hidden up to the rename, so that a killed run leaves nothing visible.
+  // Hidden until now, so that a killed run leaves nothing visible; its own
+  // attributes come just before the rename.
   if (error == kSuccess && !::SetFileAttributesW(temp.c_str(), attributes)) error = ::GetLastError();
   if (error == kSuccess &&
       !::MoveFileExW(temp.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
@@ -125,21 +127,49 @@ DWORD WriteAll(HANDLE handle, std::string_view bytes) {
   return kSuccess;
 }
 
+// The attributes that a copy carries over, as CopyFile does.
+constexpr DWORD kCopiedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                    FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                    FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// Copies the contents and the time stamps of `from` into the open file `out`
+// and tells the attributes that the copy is to have, as CopyFile would give
+// them. Not CopyFile itself: it creates its destination visible, with the
+// source's attributes, and a kill during a long copy would leave that file.
+DWORD CopyInto(const Path& from, HANDLE out, DWORD& attributes) {
+  const HANDLE in = ::CreateFileW(from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (in == INVALID_HANDLE_VALUE) return ::GetLastError();
+  BY_HANDLE_FILE_INFORMATION info;
+  DWORD error = ::GetFileInformationByHandle(in, &info) ? kSuccess : ::GetLastError();
+  std::vector<char> buffer(std::size_t{1} << 20);
+  while (error == kSuccess) {
+    DWORD got = 0;
+    if (!::ReadFile(in, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) {
+      error = ::GetLastError();
+    } else if (got == 0) {
+      break;
+    } else {
+      error = WriteAll(out, std::string_view(buffer.data(), got));
+    }
+  }
+  if (error == kSuccess &&
+      !::SetFileTime(out, &info.ftCreationTime, &info.ftLastAccessTime, &info.ftLastWriteTime)) {
+    error = ::GetLastError();
+  }
+  ::CloseHandle(in);
+  if (error == kSuccess) {
+    attributes = info.dwFileAttributes & kCopiedAttributes;
+    if (attributes == 0) attributes = FILE_ATTRIBUTE_NORMAL;
+  }
+  return error;
+}
+
 }  // namespace
 
 Outcome CopyFileReplacing(const Path& from, const Path& to) {
-  return ReplaceThroughTemp(to, [&](const Path& temp, DWORD& attributes) -> DWORD {
-    // Copied to a new file, Wine gives the copy the source's attributes, as
-    // Windows does; copied over an existing one it does not.
-    ::DeleteFileW(temp.c_str());
-    if (!::CopyFileW(from.c_str(), temp.c_str(), TRUE)) return ::GetLastError();
-    attributes = ::GetFileAttributesW(temp.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return ::GetLastError();
-    // Writable for the flush, hidden until the rename; the source's
-    // attributes come back just before it.
-    const DWORD whileFlushing = (attributes | FILE_ATTRIBUTE_HIDDEN) & ~DWORD{FILE_ATTRIBUTE_READONLY};
-    if (!::SetFileAttributesW(temp.c_str(), whileFlushing)) return ::GetLastError();
-    return WriteAndFlush(temp, [](HANDLE) { return kSuccess; });
+  return ReplaceThroughTemp(to, [&](const Path& temp, DWORD& attributes) {
+    return WriteAndFlush(temp, [&](HANDLE handle) { return CopyInto(from, handle, attributes); });
   });
 }
 
