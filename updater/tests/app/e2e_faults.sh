@@ -9,7 +9,11 @@
 # Usage: e2e_faults.sh PRAVEX   (exit 77: skipped)
 set -eu
 pravex=$1
-skip() { echo "SKIPPED: $*"; exit 77; }
+# A CI machine has root, Xvfb and unshare -m: there a skip is a failure.
+skip() {
+  if [ "${CI:-}" = true ]; then echo "FAILED: $* (CI=true)"; exit 1; fi
+  echo "SKIPPED: $*"; exit 77
+}
 
 [ "$(id -u)" -eq 0 ] || skip "not root: a private mount namespace needs root"
 command -v Xvfb >/dev/null || skip "Xvfb is not installed"
