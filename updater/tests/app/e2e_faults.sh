@@ -176,7 +176,7 @@ old_file big.bin "old big"
 cp "$dir/old/big.bin" "$target/"
 temps() { ls -A "$1" | grep '^\.big\.bin\.pravex-' || true; }
 aimed=0
-for delay in 0 0.05 0.1 0.2; do
+for delay in 0 0.02 0.05 0.1; do
   temps "$target" >"$dir/before"
   # Waits for this run's own temporary file, then kills the program.
   run_case "" 'for _ in $(seq 500); do
