@@ -67,7 +67,7 @@ else
 fi
 
 # Runs the updater; headless, it takes screenshots and answers the prompts:
-# the folder dialog gets the sample installation typed in, the summary box a
+# the folder dialog is walked down to the sample installation, the summary box a
 # Return once the log file is written.
 cat >"$work/run.sh" <<'RUN'
 release=$1 headless=$2 shots=$3 install=$4 logfile=$5 private=$6
@@ -84,7 +84,15 @@ while kill -0 $pid 2>/dev/null; do
   n=$((n + 1))
   import -window root "$shots/$(printf %03d $n).png" 2>/dev/null || true
   if [ "$private" = no ] && [ $answered = no ] && [ $n -eq 3 ]; then
-    xdotool key Return; sleep 1; xdotool type --delay 10 "$install"; xdotool key Return
+    # The folder tree starts at "/", selected: open each folder of the path
+    # in turn and pick the next one by typing its name.
+    xdotool key Return; sleep 1
+    old_ifs=$IFS; IFS=/
+    for folder in ${install#/}; do
+      xdotool key Right; sleep 0.5; xdotool key Down; xdotool type --delay 10 "$folder"; sleep 0.6
+    done
+    IFS=$old_ifs
+    xdotool key Return
     answered=yes
   fi
   if [ -e "$logfile" ] || [ -e "$release/atu.txt" ] || { [ "$private" = no ] && [ -e /atu.txt ]; }; then

@@ -5,8 +5,9 @@
 //                          hundredths of a second after each (default 100), and
 //                          its longest copy step
 //   pauses FILES           baseline: FILES bare one-second pauses
-//   copy MEGABYTES FOLDER  one file copied by the copy step and by cp, to a
-//                          new file and over an existing one
+//   copy MEGABYTES FOLDER  one file copied by the copy step, by cp and by cp
+//                          followed by sync of the copy, to a new file and
+//                          over an existing one
 //   startup-sandbox FOLDER lays out the release of a start-up run in FOLDER
 //   startup FOLDER         the real window on that release: first paint and
 //                          peak memory of a run
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "AppFonts.h"
+#include "AppTranslations.h"
 #include "Delay.h"
 #include "Prompts.h"
 #include "UPrincipal.h"
@@ -143,8 +145,11 @@ int Pauses(int count) {
   return 0;
 }
 
-double TimeCp(const fs::path& from, const fs::path& to) {
-  const std::string command = "cp '" + from.string() + "' '" + to.string() + "'";
+// cp alone, or cp followed by a sync of the copy (coreutils' sync FILE is an
+// fsync of it): the fair baseline for a copy that is on the disk when it ends.
+double TimeCp(const fs::path& from, const fs::path& to, bool thenSync) {
+  std::string command = "cp '" + from.string() + "' '" + to.string() + "'";
+  if (thenSync) command += " && sync '" + to.string() + "'";
   QElapsedTimer wall;
   wall.start();
   if (std::system(command.c_str()) != 0) std::abort();
@@ -173,19 +178,24 @@ void WriteBigFile(const fs::path& path, long megabytes) {
 }
 
 struct Timings {
-  std::vector<double> step, cp;
+  std::vector<double> step, cp, cpSync;
 };
 
-// One figure for each side. Each starts after a sync, so that neither pays
-// for the writeback of the file written before it, and the sides take turns
-// at going first.
-void TimeBothSides(int round, const Sandbox& box, const fs::path& big, Timings& timings) {
-  for (int side = 0; side < 2; ++side) {
+// One figure for each side. Each starts after a sync, so that none pays for
+// the writeback of the file written before it, and the sides take turns at
+// going first.
+void TimeEachSide(int round, const Sandbox& box, const fs::path& big, Timings& timings) {
+  for (int side = 0; side < 3; ++side) {
     ::sync();
-    if ((side + round) % 2 == 0) {
-      timings.cp.push_back(TimeCp(big, box.root / "cp-copy.bin"));
-    } else {
-      timings.step.push_back(TimeCopyStep(box));
+    switch ((side + round) % 3) {
+      case 0:
+        timings.cp.push_back(TimeCp(big, box.root / "cp-copy.bin", false));
+        break;
+      case 1:
+        timings.cpSync.push_back(TimeCp(big, box.root / "cp-sync-copy.bin", true));
+        break;
+      default:
+        timings.step.push_back(TimeCopyStep(box));
     }
   }
 }
@@ -198,9 +208,12 @@ double Median(std::vector<double> values) {
 }
 
 void Print(const char* name, const Timings& timings) {
-  std::printf("%s_step_s %.4f\n%s_cp_s %.4f\n", name, Best(timings.step), name, Best(timings.cp));
-  std::printf("%s_step_median_s %.4f\n%s_cp_median_s %.4f\n", name, Median(timings.step), name,
-              Median(timings.cp));
+  const std::pair<const char*, const std::vector<double>*> sides[] = {
+      {"step", &timings.step}, {"cp", &timings.cp}, {"cpsync", &timings.cpSync}};
+  for (const auto& [side, values] : sides) {
+    std::printf("%s_%s_s %.4f\n%s_%s_median_s %.4f\n", name, side, Best(*values), name, side,
+                Median(*values));
+  }
 }
 
 // Each round copies to a new file, then over the file that copy left, as an
@@ -212,9 +225,10 @@ int Copy(long megabytes, const fs::path& folder) {
   Timings fresh, replacing;
   for (int round = 0; round < 3; ++round) {
     fs::remove(box.root / "cp-copy.bin");
+    fs::remove(box.root / "cp-sync-copy.bin");
     fs::remove(box.Target() / "big.bin");
-    TimeBothSides(round, box, big, fresh);
-    TimeBothSides(round, box, big, replacing);
+    TimeEachSide(round, box, big, fresh);
+    TimeEachSide(round, box, big, replacing);
   }
   Print("new", fresh);
   Print("replacing", replacing);
@@ -273,6 +287,7 @@ int main(int argc, char* argv[]) {
   application.setApplicationDisplayName(TFPrincipal::Title());
   application.setQuitOnLastWindowClosed(false);
   InstallWindowFonts();
+  LoadQtTranslations(application);
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "phase" && argc > 2) return Phase(std::atoi(argv[2]), argc > 3 ? std::atoi(argv[3]) : 100);
   if (mode == "pauses" && argc > 2) return Pauses(std::atoi(argv[2]));

@@ -40,13 +40,15 @@ awk -v n="$files" -v pw="$(value "$phase" wall_s)" -v pc="$(value "$phase" proce
   printf "   goal: at most 5 ms per file and 1%% processor\n"
 }'
 
-echo "-- one ${megabytes} MiB file: copy step beside cp (3 rounds, same file, same run, sync before each)"
+echo "-- one ${megabytes} MiB file: the copy step (flushed to the disk) beside cp + sync of the copy and beside cp (3 rounds, same file, same run, sync before each)"
 copy=$("$bench" copy "$megabytes" "$work")
 for case in new replacing; do
-  awk -v c="$case" -v s="$(value "$copy" "${case}_step_s")" -v p="$(value "$copy" "${case}_cp_s")" \
-      -v sm="$(value "$copy" "${case}_step_median_s")" -v pm="$(value "$copy" "${case}_cp_median_s")" 'BEGIN {
-    printf "   %-9s best: copy step %.3f s, cp %.3f s, ratio %.2fx; median: %.3f s, %.3f s, ratio %.2fx (goal at most 1.1x)\n", c, s, p, s / p, sm, pm, sm / pm
-  }'
+  for stat in "" _median; do
+    awk -v c="$case" -v what="${stat:-_best}" -v s="$(value "$copy" "${case}_step${stat}_s")" \
+        -v q="$(value "$copy" "${case}_cpsync${stat}_s")" -v p="$(value "$copy" "${case}_cp${stat}_s")" 'BEGIN {
+      printf "   %-9s %-7s copy step %.3f s, cp + sync %.3f s, ratio %.2fx (goal at most 1.1x); cp alone %.3f s, ratio %.2fx\n", c, substr(what, 2), s, q, s / q, p, s / p
+    }'
+  done
 done
 
 pairs=${PRAVEX_BENCH_STARTUP_PAIRS:-5}

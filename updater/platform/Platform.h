@@ -97,10 +97,15 @@ struct Outcome {
 };
 
 // Copies `from` over `to`, replacing an existing `to`. The copy goes to a
-// temporary file in the folder of `to` and is renamed over `to` in one step,
-// so that `to` is either the old file or the complete new one; on failure the
-// temporary file is removed and `to` is as it was. A `to` that is a symbolic
-// link is replaced, never written through. Contents, permission bits and the
+// hidden temporary file in the folder of `to`, is flushed to the disk and is
+// renamed over `to` in one step, so that `to` is either the old file or the
+// complete new one, also after a power cut; on failure the temporary file is
+// removed and `to` is as it was. Temporary files that an earlier, killed copy
+// to `to` left beside it are removed first (only those bearing this layer's
+// temporary name for `to`). A read-only `to` is not replaced (the reason is
+// the system's text for access denied): on Linux a file whose owner has no
+// write permission counts as read-only. A `to` that is a symbolic link is
+// replaced, never written through. Contents, permission bits and the
 // modification time are those of `from`. `to` is used as given: callers
 // resolve it case-blind first.
 Outcome CopyFileReplacing(const Path& from, const Path& to);
@@ -116,14 +121,16 @@ bool RenameNoReplace(const Path& from, const Path& to);
 // Creates exactly one folder; a missing parent is not created.
 bool CreateSingleFolder(const Path& path);
 
-// Deletes one file (not a folder).
+// Deletes one file (not a folder). A read-only file stays (on Linux: one
+// whose owner has no write permission).
 bool RemoveFile(const Path& path);
 
 // Copies the folder `from`, with everything in it, to `to`. On Windows this is
 // the shell's folder copy (SHFileOperationA, FO_COPY, owned by `ownerWindow`)
 // and reports nothing. On Linux `to` becomes a copy of `from`; when `to`
 // already is a folder the copy merges into it (files replaced the safe way of
-// CopyFileReplacing, new ones added, subfolders merged). Returns the files
+// CopyFileReplacing, read-only ones included, as the shell's "yes to all"
+// does; new ones added, subfolders merged). Returns the files
 // that could not be copied, each with its path relative to `from` and the
 // reason; a missing `from` copies nothing and returns nothing.
 struct CopyFailure {

@@ -209,9 +209,12 @@ bool RenameNoReplace(const Path& from, const Path& to) {
 
 bool CreateSingleFolder(const Path& path) { return ::mkdir(path.c_str(), 0777) == 0; }
 
+// A file that its owner may not write stays, as Windows keeps a read-only
+// file: an unlink on Linux needs only the folder to be writable.
 bool RemoveFile(const Path& path) {
   struct stat st;
   if (::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  if (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return false;
   return ::unlink(path.c_str()) == 0;
 }
 

@@ -1,6 +1,7 @@
 // Safe file replacement on Linux: the new content goes to a temporary file
-// beside the destination and is renamed over it in one step, so that an
-// installed file is either the old one or the complete new one.
+// beside the destination, is flushed to the disk and is renamed over it in
+// one step, so that an installed file is either the old one or the complete
+// new one, after a kill or a power cut alike.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/sendfile.h>
@@ -9,24 +10,18 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <cstdint>
-#include <random>
 #include <set>
 #include <utility>
 
 #include "LinuxErrors.h"
 #include "LinuxKernelCalls.h"
 #include "Platform.h"
+#include "TempName.h"
 
 namespace platform {
 namespace {
 
 using linux_detail::Failed;
-
-constexpr std::size_t kMaxNameBytes = 255;
-constexpr std::string_view kTempMarker = ".pravex-";
-constexpr std::size_t kTempRandomChars = 6;
 
 class FileDescriptor {
  public:
@@ -51,30 +46,41 @@ class FileDescriptor {
   int fd_;
 };
 
-std::string RandomSuffix() {
-  static constexpr std::string_view kAlphabet =
-      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  thread_local std::mt19937_64 generator{
-      std::random_device{}() ^
-      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())};
-  std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
-  std::string suffix;
-  for (std::size_t i = 0; i < kTempRandomChars; ++i) suffix += kAlphabet[pick(generator)];
-  return suffix;
-}
-
-// A new file beside `to`, hidden, named after it and created exclusively;
-// the name is cut so that it stays within the file system's name limit.
+// A new file beside `to`, hidden, named after it (TempName.h) and created
+// exclusively.
 struct TempFile {
   FileDescriptor fd;
   Path path;
 };
 
+std::string TempPrefixFor(const Path& to) {
+  return temp_name::PrefixFor(std::string_view(to.filename().native()));
+}
+
+// A run that was killed while it copied leaves its temporary file behind.
+// Before `to` is written anew, the regular files beside it that bear this
+// updater's temporary name for `to` go; nothing else is touched.
+void RemoveLeftoverTemps(const Path& to) {
+  const Path folder = to.parent_path();
+  const std::string prefix = TempPrefixFor(to);
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> leftovers;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!temp_name::IsTempName(std::string_view(entry->d_name), std::string_view(prefix))) continue;
+    struct stat st;
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+      leftovers.emplace_back(entry->d_name);
+    }
+  }
+  for (const std::string& name : leftovers) ::unlinkat(::dirfd(dir), name.c_str(), 0);
+  ::closedir(dir);
+}
+
 int CreateTempBeside(const Path& to, TempFile& temp) {
-  const std::size_t room = kMaxNameBytes - 1 - kTempMarker.size() - kTempRandomChars;
-  const std::string base = to.filename().native().substr(0, room);
+  const std::string prefix = TempPrefixFor(to);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp.path = to.parent_path() / ("." + base + std::string(kTempMarker) + RandomSuffix());
+    temp.path = to.parent_path() / (prefix + temp_name::RandomSuffix<char>());
     const int fd = ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       temp.fd.Reset(fd);
@@ -172,31 +178,54 @@ void ReleaseCachedPages(const Path& to) {
   }
 }
 
-// Writes the temporary file with `fill`, then renames it over `to`; on any
-// failure the temporary file is removed and `to` is left alone.
+// A file that its owner may not write counts as read-only, as the Windows
+// attribute does: it is not replaced. Only the mode bits decide, so root is
+// refused as well.
+bool IsReadOnlyFile(const Path& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
+}
+
+// Makes the rename itself durable. A failure here is not reported: the file
+// has been replaced already, and most file systems that refuse to flush a
+// folder commit their renames in order anyway.
+void FlushFolderOf(const Path& file) {
+  const Path folder = file.parent_path();
+  FileDescriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.valid()) ::fsync(fd.get());
+}
+
+enum class ReadOnlyDestination { kRefuse, kReplace };
+
+// Writes the temporary file with `fill`, flushes it to the disk and renames
+// it over `to`, then flushes the folder: after a power cut `to` is the old
+// file or the whole new one, never a name without its data. On any failure
+// the temporary file is removed and `to` is left alone.
 template <typename Fill>
-Outcome ReplaceThroughTemp(const Path& to, Fill fill) {
+Outcome ReplaceThroughTemp(const Path& to, ReadOnlyDestination readOnly, Fill fill) {
   if (to.filename().empty()) return Failed(EISDIR);
+  if (readOnly == ReadOnlyDestination::kRefuse && IsReadOnlyFile(to)) return Failed(EACCES);
+  RemoveLeftoverTemps(to);
   TempFile temp;
   if (const int err = CreateTempBeside(to, temp)) return Failed(err);
   int err = fill(temp.fd.get());
+  if (err == 0 && ::fsync(temp.fd.get()) != 0) err = errno;
   if (temp.fd.Close() != 0 && err == 0) err = errno;
   if (err == 0 && ::rename(temp.path.c_str(), to.c_str()) != 0) err = errno;
   if (err != 0) {
     ::unlink(temp.path.c_str());
     return Failed(err);
   }
+  FlushFolderOf(to);
   return {};
 }
 
-}  // namespace
-
-Outcome CopyFileReplacing(const Path& from, const Path& to) {
+Outcome CopyReplacing(const Path& from, const Path& to, ReadOnlyDestination readOnly) {
   FileDescriptor in;
   struct stat st;
   if (const int err = OpenSource(from, in, st)) return Failed(err);
   ReleaseCachedPages(to);
-  return ReplaceThroughTemp(to, [&](int out) {
+  return ReplaceThroughTemp(to, readOnly, [&](int out) {
     if (const int err = CopyContents(in.get(), out)) return err;
     if (::fchmod(out, st.st_mode & 0777) != 0) return errno;
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
@@ -205,8 +234,15 @@ Outcome CopyFileReplacing(const Path& from, const Path& to) {
   });
 }
 
+}  // namespace
+
+Outcome CopyFileReplacing(const Path& from, const Path& to) {
+  return CopyReplacing(from, to, ReadOnlyDestination::kRefuse);
+}
+
 Outcome WriteFileReplacing(const Path& to, std::string_view bytes) {
-  return ReplaceThroughTemp(to, [&](int out) { return WriteAll(out, bytes.data(), bytes.size()); });
+  return ReplaceThroughTemp(to, ReadOnlyDestination::kRefuse,
+                            [&](int out) { return WriteAll(out, bytes.data(), bytes.size()); });
 }
 
 // ---------------------------------------------------------------------------
@@ -246,7 +282,8 @@ struct TreeCopy {
       CopyFolder(from, to, relative);
       foldersOnTheWay.erase(id);
     } else if (S_ISREG(st.st_mode)) {
-      const Outcome outcome = CopyFileReplacing(from, to);
+      // The shell answers its own question about a read-only file with yes.
+      const Outcome outcome = CopyReplacing(from, to, ReadOnlyDestination::kReplace);
       if (!outcome.ok) failures.push_back({relative, outcome.reason});
     }
   }

@@ -1,11 +1,13 @@
 // File copies on Windows: the safe replacement of one file, and the shell's
 // folder copy.
 //
-// A file is written to a temporary file in the destination folder and then
-// renamed over the destination in one step (MoveFileExW with
-// MOVEFILE_REPLACE_EXISTING), so that an installed file is either the old one
-// or the complete new one. CopyFileW fills the temporary file, which gives the
-// copy the source's attributes and time stamps, as a plain CopyFile does.
+// A file is written to a hidden temporary file in the destination folder
+// (TempName.h), flushed to the disk (FlushFileBuffers) and then renamed over
+// the destination in one step (MoveFileExW with MOVEFILE_REPLACE_EXISTING and
+// MOVEFILE_WRITE_THROUGH), so that an installed file is either the old one or
+// the complete new one, after a kill or a power cut alike. The copy gets the
+// source's contents, attributes and time stamps, as a plain CopyFile gives
+// them.
 #include <windows.h>
 
 #include <shellapi.h>
@@ -13,8 +15,10 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Platform.h"
+#include "TempName.h"
 #include "WindowsText.h"
 
 namespace platform {
@@ -25,69 +29,154 @@ namespace {
 
 constexpr DWORD kSuccess = ERROR_SUCCESS;
 
-// A read-only file is not replaced, as CopyFile does not replace it. Windows'
-// own rename refuses it too; Wine's does not, hence the explicit test.
 bool IsReadOnly(const Path& path) {
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
-// Creates a new, empty, uniquely named file in the folder of `to`, has
-// `fill` write it (returning a Win32 error code, or kSuccess) and renames it
-// over `to`. On any failure the temporary file is removed and `to` is left
-// as it was.
+std::wstring TempPrefixFor(const Path& to) {
+  return temp_name::PrefixFor(std::wstring_view(to.filename().native()));
+}
+
+void DeleteEvenIfReadOnly(const Path& file) {
+  ::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+  ::DeleteFileW(file.c_str());
+}
+
+// A run that was killed while it copied leaves its temporary file behind.
+// Before `to` is written anew, the files beside it that bear this updater's
+// temporary name for `to` go; nothing else is touched.
+void RemoveLeftoverTemps(const Path& to) {
+  const std::wstring prefix = TempPrefixFor(to);
+  const Path folder = to.parent_path();
+  WIN32_FIND_DATAW found;
+  const HANDLE search = ::FindFirstFileW((folder / (prefix + L"*")).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const bool isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (!isFolder && temp_name::IsTempName(std::wstring_view(found.cFileName), std::wstring_view(prefix))) {
+      DeleteEvenIfReadOnly(folder / found.cFileName);
+    }
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+}
+
+// A new, empty, hidden file beside `to`, created exclusively.
+DWORD CreateTempBeside(const Path& to, Path& temp) {
+  const std::wstring prefix = TempPrefixFor(to);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = to.parent_path() / (prefix + temp_name::RandomSuffix<wchar_t>());
+    const HANDLE handle = ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      ::CloseHandle(handle);
+      return kSuccess;
+    }
+    if (::GetLastError() != ERROR_FILE_EXISTS) return ::GetLastError();
+  }
+  return ERROR_FILE_EXISTS;
+}
+
+// Has `write` fill the opened file, then flushes it to the disk.
+template <typename Write>
+DWORD WriteAndFlush(const Path& file, Write write) {
+  const HANDLE handle = ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return ::GetLastError();
+  DWORD error = write(handle);
+  if (error == kSuccess && !::FlushFileBuffers(handle)) error = ::GetLastError();
+  if (!::CloseHandle(handle) && error == kSuccess) error = ::GetLastError();
+  return error;
+}
+
+// Creates the hidden temporary file beside `to`, has `fill` write it and
+// flush it (returning a Win32 error code, or kSuccess, and the attributes the
+// file is to have in the end), and renames it over `to`. On any failure the
+// temporary file is removed and `to` is left as it was.
 template <typename Fill>
 Outcome ReplaceThroughTemp(const Path& to, Fill fill) {
-  const Path folder = to.parent_path();
-  wchar_t temp[MAX_PATH];
-  if (::GetTempFileNameW(folder.empty() ? L"." : folder.c_str(), L"pvx", 0, temp) == 0) {
-    return Failed(::GetLastError());
-  }
-  DWORD error = fill(temp);
-  if (error == kSuccess && IsReadOnly(to)) error = ERROR_ACCESS_DENIED;
-  if (error == kSuccess && !::MoveFileExW(temp, to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+  // A read-only file is not replaced, as CopyFile does not replace it.
+  // Windows' own rename refuses it too; Wine's does not, hence the test.
+  if (IsReadOnly(to)) return Failed(ERROR_ACCESS_DENIED);
+  RemoveLeftoverTemps(to);
+  Path temp;
+  if (const DWORD error = CreateTempBeside(to, temp)) return Failed(error);
+  DWORD attributes = FILE_ATTRIBUTE_NORMAL;
+  DWORD error = fill(temp, attributes);
+  // Hidden until now, so that a killed run leaves nothing visible; its own
+  // attributes come just before the rename.
+  if (error == kSuccess && !::SetFileAttributesW(temp.c_str(), attributes)) error = ::GetLastError();
+  if (error == kSuccess &&
+      !::MoveFileExW(temp.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     error = ::GetLastError();
   }
   if (error != kSuccess) {
     // The copy may have made it read-only, which DeleteFileW refuses.
-    ::SetFileAttributesW(temp, FILE_ATTRIBUTE_NORMAL);
-    ::DeleteFileW(temp);
+    DeleteEvenIfReadOnly(temp);
     return Failed(error);
   }
   return {};
 }
 
-DWORD WriteAll(const wchar_t* file, std::string_view bytes) {
-  const HANDLE handle = ::CreateFileW(file, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return ::GetLastError();
-  DWORD error = kSuccess;
+DWORD WriteAll(HANDLE handle, std::string_view bytes) {
   while (!bytes.empty()) {
     const DWORD chunk = bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
     DWORD written = 0;
-    if (!::WriteFile(handle, bytes.data(), chunk, &written, nullptr)) {
-      error = ::GetLastError();
-      break;
-    }
+    if (!::WriteFile(handle, bytes.data(), chunk, &written, nullptr)) return ::GetLastError();
     bytes.remove_prefix(written);
   }
-  if (!::CloseHandle(handle) && error == kSuccess) error = ::GetLastError();
+  return kSuccess;
+}
+
+// The attributes that a copy carries over, as CopyFile does.
+constexpr DWORD kCopiedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
+                                    FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                    FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// Copies the contents and the time stamps of `from` into the open file `out`
+// and tells the attributes that the copy is to have, as CopyFile would give
+// them. Not CopyFile itself: it creates its destination visible, with the
+// source's attributes, and a kill during a long copy would leave that file.
+DWORD CopyInto(const Path& from, HANDLE out, DWORD& attributes) {
+  const HANDLE in = ::CreateFileW(from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (in == INVALID_HANDLE_VALUE) return ::GetLastError();
+  BY_HANDLE_FILE_INFORMATION info;
+  DWORD error = ::GetFileInformationByHandle(in, &info) ? kSuccess : ::GetLastError();
+  std::vector<char> buffer(std::size_t{1} << 20);
+  while (error == kSuccess) {
+    DWORD got = 0;
+    if (!::ReadFile(in, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) {
+      error = ::GetLastError();
+    } else if (got == 0) {
+      break;
+    } else {
+      error = WriteAll(out, std::string_view(buffer.data(), got));
+    }
+  }
+  if (error == kSuccess &&
+      !::SetFileTime(out, &info.ftCreationTime, &info.ftLastAccessTime, &info.ftLastWriteTime)) {
+    error = ::GetLastError();
+  }
+  ::CloseHandle(in);
+  if (error == kSuccess) {
+    attributes = info.dwFileAttributes & kCopiedAttributes;
+    if (attributes == 0) attributes = FILE_ATTRIBUTE_NORMAL;
+  }
   return error;
 }
 
 }  // namespace
 
 Outcome CopyFileReplacing(const Path& from, const Path& to) {
-  return ReplaceThroughTemp(to, [&](const wchar_t* temp) {
-    // Copied to a new file, Wine gives the copy the source's attributes, as
-    // Windows does; copied over an existing one it does not.
-    ::DeleteFileW(temp);
-    return ::CopyFileW(from.c_str(), temp, TRUE) ? kSuccess : ::GetLastError();
+  return ReplaceThroughTemp(to, [&](const Path& temp, DWORD& attributes) {
+    return WriteAndFlush(temp, [&](HANDLE handle) { return CopyInto(from, handle, attributes); });
   });
 }
 
 Outcome WriteFileReplacing(const Path& to, std::string_view bytes) {
-  return ReplaceThroughTemp(to, [&](const wchar_t* temp) { return WriteAll(temp, bytes); });
+  return ReplaceThroughTemp(to, [&](const Path& temp, DWORD&) {
+    return WriteAndFlush(temp, [&](HANDLE handle) { return WriteAll(handle, bytes); });
+  });
 }
 
 // ---------------------------------------------------------------------------

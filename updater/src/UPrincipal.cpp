@@ -3,9 +3,13 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QAbstractTextDocumentLayout>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextEdit>
+#include <QtMath>
 #include <QTimer>
 #include <array>
 
@@ -37,6 +41,16 @@ QString AsciiUpper(const QString& text) {
     if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 'a' + 'A');
   }
   return upper;
+}
+
+// The caret sits at the start of a line that may wrap onto several rows;
+// scrolling to the caret alone shows only its first row. Scroll on until its
+// last row is at the bottom of the panel when it reaches below it.
+void ScrollToShowWholeBlock(QTextEdit& panel, const QTextBlock& block) {
+  const QRectF extent = panel.document()->documentLayout()->blockBoundingRect(block);
+  QScrollBar& bar = *panel.verticalScrollBar();
+  const int lastRowAtBottom = qCeil(extent.bottom()) - panel.viewport()->height();
+  if (bar.value() < lastRowAtBottom) bar.setValue(lastRowAtBottom);
 }
 
 }  // namespace
@@ -295,9 +309,10 @@ void TFPrincipal::FinishRun() {
   AddLogLine(QStringLiteral("Início: ") + TimeText(startTime_));
   AddLogLine(QStringLiteral("Fim   : ") + TimeText(platform::LocalTimeOfDay()));
   AddLogLine(kSeparatorLine);
-  SaveLog();
+  const bool logSaved = SaveLog();
   ui_->StatusBar1->setText(QStringLiteral("TERMINADO"));
   QString summary = SummaryFirstLine();
+  if (!logSaved) summary += QStringLiteral("\nNão foi possível salvar o registro da atualização.");
   if (failedCopies_ > 0) summary += QLatin1Char('\n') + failedLine;
   summary += QStringLiteral("\nInício: ") + TimeText(startTime_);
   summary += QStringLiteral("\nFim   : ") + TimeText(platform::LocalTimeOfDay());
@@ -332,6 +347,7 @@ void TFPrincipal::AddLogLine(const QString& line) {
   selection.setPosition(block.position(), QTextCursor::KeepAnchor);
   panel.setTextCursor(selection);
   panel.ensureCursorVisible();
+  ScrollToShowWholeBlock(panel, block);
   panel.setFocus();
   panel.viewport()->repaint();
 
@@ -357,7 +373,7 @@ void TFPrincipal::CopyDllsFolder() {
 
 void TFPrincipal::RemoveBackOfficePrograms() { core::RemoveBackOfficePrograms(targetFolder_); }
 
-void TFPrincipal::SaveLog() {
+bool TFPrincipal::SaveLog() {
   std::vector<std::string> lines;
   lines.reserve(logLines_.size());
   for (const QString& line : logLines_) lines.push_back(line.toStdString());
@@ -370,6 +386,7 @@ void TFPrincipal::SaveLog() {
       platform::ResolveCaseBlind(sourceFolder_, "atu.txt"),
   };
   for (const platform::Path& file : candidates) {
-    if (platform::WriteFileReplacing(file, document).ok) return;
+    if (platform::WriteFileReplacing(file, document).ok) return true;
   }
+  return false;
 }

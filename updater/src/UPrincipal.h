@@ -79,7 +79,8 @@ class TFPrincipal : public QWidget, public CopyHost {
   void CopyDllsFolder();
   void RemoveBackOfficePrograms();
 
-  void SaveLog();
+  // False when the log could be written in none of its places.
+  bool SaveLog();
   QString SummaryFirstLine() const;
   void EndRun(int exitStatus);
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "AppFonts.h"
+#include "AppTranslations.h"
 #include "QtPrompts.h"
 #include "UPrincipal.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char* argv[]) {
   // program ends.
   application.setQuitOnLastWindowClosed(false);
   InstallWindowFonts();
+  LoadQtTranslations(application);
 
   QtPrompts prompts;
   TFPrincipal FPrincipal(prompts);

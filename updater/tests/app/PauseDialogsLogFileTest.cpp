@@ -5,12 +5,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTextDocument>
 #include <QTimer>
+#include <QTreeView>
 #include <cstdio>
 
 #include "AppTestSupport.h"
@@ -62,13 +64,42 @@ TEST(RealPause, EachCopyWaitsAtLeastOneSecondWithTheWindowResponsive) {
   EXPECT_TRUE(bandMoved) << "the busy bar stood still during the pause";
 }
 
-TEST(QtDialogs, MissingFolderDialogAndSummaryAreAnsweredThroughTheRealBoxes) {
+// The names under `parent` in the dialog's tree, once the model has read them.
+QStringList ShownNames(const QAbstractItemModel& model, const QModelIndex& parent) {
+  QStringList names;
+  for (int row = 0; row < model.rowCount(parent); ++row) names << model.index(row, 0, parent).data().toString();
+  return names;
+}
+
+struct FolderDialogCase {
+  const char* name;
+  bool choose;            // pick C:\Sistemas and OK; else Cancelar
+  bool closeInsteadOfCancel;
+  bool driveC = true;     // without it the tree starts at "/"
+};
+
+void PrintTo(const FolderDialogCase& c, std::ostream* out) { *out << c.name; }
+
+class QtDialogs : public testing::TestWithParam<FolderDialogCase> {};
+
+// The real message boxes and the real folder dialog: a tree of the folders of
+// C: only, the prompt above it, OK and Cancelar; cancelling or closing it
+// aborts the run.
+TEST_P(QtDialogs, MissingFolderAsksThroughTheRealBoxesAndDialog) {
+  const FolderDialogCase& c = GetParam();
   Sandbox box;
-  fs::create_directories(box.Mnt() / "c" / "Sistemas");
+  if (c.driveC) {
+    fs::create_directories(box.Mnt() / "c" / "Sistemas" / "inner");
+    fs::create_directories(box.Mnt() / "c" / ".hidden");
+    WriteFile(box.Mnt() / "c" / "note.txt", "not a folder");
+  }
+  const QString expectedRoot = c.driveC ? QString::fromStdString((box.Mnt() / "c").string()) : "/";
+  const QString someFolder = c.driveC ? "Sistemas" : "tmp";
+  fs::create_directories(box.Mnt() / "e" / "Other");
   WriteFile(box.Release() / "a.dll", "a");
   QtPrompts prompts;
   QStringList boxTexts;
-  QString dialogTitle;
+  QStringList dialogChecks;
   QTimer answerer;
   answerer.setInterval(10);
   QObject::connect(&answerer, &QTimer::timeout, [&] {
@@ -79,27 +110,68 @@ TEST(QtDialogs, MissingFolderDialogAndSummaryAreAnsweredThroughTheRealBoxes) {
       EXPECT_EQ(message->windowTitle(), TFPrincipal::Title());
       EXPECT_EQ(message->buttons().size(), 1);
       message->button(QMessageBox::Ok)->click();
-    } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-      dialogTitle = dialog->windowTitle();
-      EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
-      EXPECT_TRUE(dialog->testOption(QFileDialog::ShowDirsOnly));
-      const QWidget* newFolder = dialog->findChild<QWidget*>(QStringLiteral("newFolderButton"));
-      EXPECT_TRUE(newFolder == nullptr || !newFolder->isVisible());
-      EXPECT_EQ(dialog->directory().absolutePath().toStdString(), (box.Mnt() / "c").string());
-      dialog->setDirectory(QString::fromStdString((box.Mnt() / "c" / "Sistemas").string()));
-      dialog->selectFile(QString::fromStdString((box.Mnt() / "c" / "Sistemas").string()));
-      static_cast<QDialog*>(dialog)->accept();
+      return;
+    }
+    auto* dialog = qobject_cast<QDialog*>(modal);
+    if (dialog == nullptr || dialog->objectName() != "odDir") return;
+    auto* tree = dialog->findChild<QTreeView*>();
+    ASSERT_NE(tree, nullptr);
+    const QAbstractItemModel& model = *tree->model();
+    const QStringList top = ShownNames(model, tree->rootIndex());
+    ASSERT_EQ(top.size(), 1);
+    const QModelIndex root = model.index(0, 0, tree->rootIndex());
+    const QStringList folders = ShownNames(model, root);
+    if (!folders.contains(someFolder)) return;  // still reading the folder
+    EXPECT_EQ(top[0], expectedRoot);
+    if (c.driveC) {
+      EXPECT_EQ(folders, QStringList{"Sistemas"});
+    }
+    EXPECT_EQ(tree->currentIndex(), root);
+    EXPECT_TRUE(tree->isExpanded(root));
+    EXPECT_EQ(dialog->windowTitle(), TFPrincipal::Title());
+    QStringList labels;
+    for (const QLabel* label : dialog->findChildren<QLabel*>()) labels << label->text();
+    EXPECT_EQ(labels, QStringList{"Diretório de instalação"});
+    QStringList buttons;
+    for (const QPushButton* button : dialog->findChildren<QPushButton*>()) buttons << button->text();
+    EXPECT_EQ(buttons, (QStringList{"OK", "Cancelar"}));
+    EXPECT_TRUE(dialog->findChildren<QLineEdit*>().isEmpty()) << "a path could be typed";
+    dialogChecks << "seen";
+    if (c.choose) {
+      tree->setCurrentIndex(model.index(folders.indexOf("Sistemas"), 0, root));
+      for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        if (button->text() == "OK") button->click();
+      }
+    } else if (c.closeInsteadOfCancel) {
+      dialog->close();
+    } else {
+      for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        if (button->text() == "Cancelar") button->click();
+      }
     }
   });
   answerer.start();
   const RunResult run = RunUpdater(prompts, box.Options());
-  EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(dialogTitle, "Diretório de instalação");
+  EXPECT_EQ(dialogChecks, QStringList{"seen"});
   ASSERT_EQ(boxTexts.size(), 2);
   EXPECT_TRUE(boxTexts[0].startsWith(QStringLiteral("Diretório padrão de instalação não encontrado:")));
-  EXPECT_TRUE(boxTexts[1].startsWith(QStringLiteral("ATUALIZAÇÃO CONCLUÍDA\nInício: ")));
-  EXPECT_EQ(ReadFile(box.Mnt() / "c" / "Sistemas" / "a.dll"), "a");
+  if (c.choose) {
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_TRUE(boxTexts[1].startsWith(QStringLiteral("ATUALIZAÇÃO CONCLUÍDA\nInício: ")));
+    EXPECT_EQ(ReadFile(box.Mnt() / "c" / "Sistemas" / "a.dll"), "a");
+  } else {
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(boxTexts[1], "Problemas na atualização.\nA atualização será finalizada.");
+    EXPECT_TRUE(run.lines.isEmpty());
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, QtDialogs,
+                         testing::Values(FolderDialogCase{"Chosen", true, false},
+                                         FolderDialogCase{"Cancelled", false, false},
+                                         FolderDialogCase{"Closed", false, true},
+                                         FolderDialogCase{"CancelledWithoutDriveC", false, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LogFile, UnrtfReadsBackTheLinesOfTheWindow) {
   Sandbox box;

@@ -368,6 +368,40 @@ TEST(UpdateRun, FailedCopyIsReportedAndCounted) {
             (QStringList{"ATUALIZAÇÃO CONCLUÍDA COM ERROS", "Arquivos não copiados: 1", "Início: T", "Fim   : T"}));
 }
 
+// c:\atu.txt, else atu.txt in the root of the program's drive, else beside
+// the program; a place is unwritable here because a folder holds its name.
+// When none can be written the summary box says so and the status stays.
+TEST(UpdateRun, LogFileGoesToTheFirstWritablePlaceOrTheSummarySaysItIsLost) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> blocked;  // relative to the sandbox's mnt
+    const char* savedAt;               // nothing: saved nowhere
+  };
+  for (const Case& c : {Case{"third place", {"c/atu.txt", "d/atu.txt"}, "d/Release/atu.txt"},
+                        Case{"no place", {"c/atu.txt", "d/atu.txt", "d/Release/atu.txt"}, nullptr}}) {
+    SCOPED_TRACE(c.name);
+    Sandbox box;
+    fs::create_directories(box.BackOffice());
+    WriteFile(box.Release() / "a.dll", "a");
+    for (const char* place : c.blocked) fs::create_directories(box.Mnt() / place);
+    FakePrompts prompts;
+    const RunResult run = RunUpdater(prompts, box.Options());
+
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(WithoutTimes(run.lines), Header() + Copied("a.dll") + ExeDone() + Summary());
+    for (const char* place : c.blocked) EXPECT_TRUE(fs::is_directory(box.Mnt() / place)) << place;
+    if (c.savedAt) {
+      EXPECT_EQ(ReadFile(box.Mnt() / c.savedAt).rfind("{\\rtf1", 0), 0u);
+    }
+    ASSERT_EQ(prompts.messages.size(), 1);
+    const QStringList expectedBox =
+        c.savedAt ? QStringList{"ATUALIZAÇÃO CONCLUÍDA", "Início: T", "Fim   : T"}
+                  : QStringList{"ATUALIZAÇÃO CONCLUÍDA", "Não foi possível salvar o registro da atualização.",
+                                "Início: T", "Fim   : T"};
+    EXPECT_EQ(WithoutTimes(prompts.messages[0].split('\n')), expectedBox);
+  }
+}
+
 TEST(UpdateRun, CloseRequestsDuringTheRunAreRefused) {
   Sandbox box;
   fs::create_directories(box.BackOffice());

@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "AppFonts.h"
+#include "AppTranslations.h"
 #include "UPrincipal.h"
 
 int main(int argc, char* argv[]) {
@@ -12,6 +13,7 @@ int main(int argc, char* argv[]) {
   application.setApplicationDisplayName(TFPrincipal::Title());
   application.setQuitOnLastWindowClosed(false);
   InstallWindowFonts();
+  LoadQtTranslations(application);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -2,11 +2,21 @@
 // per-file progress bar's range rules.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QAbstractTextDocumentLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
+#include <map>
 
 #include "AppTestSupport.h"
 #include "BusyBar.h"
@@ -77,6 +87,64 @@ TEST(Window, EachNewLineIsHighlightedByItsOwnCharacters) {
   EXPECT_EQ(panel->document()->blockCount(), lines.size());
   EXPECT_EQ(panel->document()->lastBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
             Qt::AlignHCenter);
+}
+
+// A newest line that wraps is on screen as a whole, its last row at the
+// bottom of the panel, while the caret stays at its start. The short files
+// first fill the panel, so that every line after them needs the scroll.
+TEST(Window, WrappedNewestLineIsWhollyOnScreen) {
+  struct Case {
+    std::string name;
+    int rows;  // of its announce line, "Copiando \"<name>\""
+  };
+  const std::vector<Case> cases{{"c1-one.dll", 1},
+                                {"c2-" + std::string(30, 'x') + ".dll", 2},
+                                {"c3-" + std::string(60, 'x') + ".dll", 3}};
+  Sandbox box;
+  fs::create_directories(box.BackOffice());
+  for (int i = 0; i < 8; ++i) WriteFile(box.Release() / ("a" + std::to_string(i) + ".dll"), "a");
+  for (const Case& c : cases) WriteFile(box.Release() / c.name, "c");
+  FakePrompts prompts;
+  std::map<QString, int> rowsSeen;
+  int linesBelowTheFold = 0;
+  RunUpdater(prompts, box.Options(), [&](TFPrincipal& w, const QString& line) {
+    auto* panel = w.findChild<QTextEdit*>(QStringLiteral("reStatus"));
+    const QTextBlock block = panel->document()->lastBlock();
+    const QRectF extent = panel->document()->documentLayout()->blockBoundingRect(block);
+    const int top = panel->verticalScrollBar()->value();
+    const int bottom = top + panel->viewport()->height();
+    EXPECT_GE(extent.top(), top) << line.toStdString();
+    EXPECT_LE(extent.bottom(), bottom) << line.toStdString();
+    if (extent.bottom() > panel->viewport()->height()) {
+      ++linesBelowTheFold;
+      const qreal lastRow = block.layout()->lineAt(block.layout()->lineCount() - 1).height();
+      EXPECT_GT(extent.bottom(), bottom - lastRow) << "its last row is not at the bottom: " << line.toStdString();
+    }
+    EXPECT_EQ(panel->textCursor().position(), block.position());
+    EXPECT_EQ(panel->textCursor().selectedText(), line);
+    rowsSeen[line] = block.layout()->lineCount();
+  });
+  for (const Case& c : cases) {
+    EXPECT_EQ(rowsSeen[QStringLiteral("Copiando \"%1\"").arg(QString::fromStdString(c.name))], c.rows) << c.name;
+  }
+  EXPECT_GT(linesBelowTheFold, 10);
+}
+
+// The test program loads Qt's translations as the program does.
+TEST(Window, QtsOwnTextsArePortuguese) {
+  const QString file = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_pt_BR.qm";
+  if (!QFileInfo::exists(file)) GTEST_SKIP() << file.toStdString() << " missing (qt6-translations-l10n)";
+  QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), "Cancelar");
+  Sandbox box;
+  FakePrompts prompts;
+  TFPrincipal window(prompts, box.Options());
+  std::unique_ptr<QMenu> menu(window.findChild<QTextEdit*>(QStringLiteral("reStatus"))->createStandardContextMenu());
+  QStringList texts;
+  for (const QAction* action : menu->actions()) {
+    if (!action->isSeparator()) texts << action->text().split('\t').first();
+  }
+  EXPECT_EQ(texts, (QStringList{"&Copiar", "Selecionar tudo"}));
 }
 
 TEST(GradientProgressBar, KeepsThePositionWithinTheRange) {

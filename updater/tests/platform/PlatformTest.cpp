@@ -447,6 +447,47 @@ TEST_F(SafeCopy, FailureLeavesTheDestinationAsItWas) {
   ExpectTarget({{"new.dll", "old"}, {"folder.dll/", ""}});
 }
 
+// A killed run leaves ".<name>.pravex-XXXXXX" behind; the next replacement of
+// that name removes exactly those, whatever else looks like them.
+TEST_F(SafeCopy, RemovesOnlyItsOwnLeftoversForTheName) {
+  const Tree others{{".new.dll.pravex-abc12", "short"},       {".new.dll.pravex-abc1234", "long"},
+                    {".new.dll.pravex-abc12_", "not a letter"}, {".other.dll.pravex-abc123", "other name"},
+                    {"new.dll.pravex-abc123", "not hidden"},    {".new.dll.pravex-dir123/", ""},
+                    {".new.dll.tmp-abc123", "other marker"}};
+  MakeTree(dir.path(), {{"target/.new.dll.pravex-abc123", "left by a kill"},
+                        {"target/.new.dll.pravex-Z9y8X7", "left by another"}});
+  for (const auto& [name, content] : others) MakeTree(dir / "target", {{name, content}});
+  ASSERT_TRUE(platform::CopyFileReplacing(from(), to()).ok);
+  Tree expected = others;
+  expected["new.dll"] = "new contents";
+  ExpectTarget(expected);
+  // The log file's replacement cleans up the same way.
+  MakeTree(dir.path(), {{"target/.atu.txt.pravex-000000", "left by a kill"}});
+  ASSERT_TRUE(platform::WriteFileReplacing(dir / "target/atu.txt", "log").ok);
+  expected["atu.txt"] = "log";
+  ExpectTarget(expected);
+}
+
+// As on Windows, a read-only installed file is neither replaced nor deleted;
+// on Linux a file without its owner's write permission counts as read-only,
+// for root too.
+TEST_F(SafeCopy, ReadOnlyDestinationIsNeitherReplacedNorDeleted) {
+  fs::permissions(to(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const platform::Outcome copied = platform::CopyFileReplacing(from(), to());
+  const platform::Outcome written = platform::WriteFileReplacing(to(), "log");
+  const bool removed = platform::RemoveFile(to());
+  fs::permissions(to(), fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_FALSE(copied.ok);
+  EXPECT_FALSE(written.ok);
+  EXPECT_FALSE(removed);
+#ifndef _WIN32
+  EXPECT_EQ(copied.reason, std::strerror(EACCES));
+#else
+  EXPECT_FALSE(copied.reason.empty());
+#endif
+  ExpectTarget({{"new.dll", "old"}});
+}
+
 #ifndef _WIN32
 TEST_F(SafeCopy, KeepsPermissionBits) {
   SetMode(from(), 0751);
@@ -662,6 +703,15 @@ TEST(ShellCopyFolder, LeavesOutSpecialFilesAndLinkLoops) {
   EXPECT_TRUE(failures.empty());
   EXPECT_EQ(ReadTree(dir / "copy"),
             (Tree{{"a.dll", "a"}, {"link.dll", "a"}, {"sub/", ""}, {"sub/b.dll", "b"}}));
+}
+
+// The shell's "yes to all" answers its question about a read-only file too.
+TEST(ShellCopyFolder, ReplacesReadOnlyFilesAsTheShellDoes) {
+  TempFolder dir;
+  MakeTree(dir.path(), {{"dlls/a.dll", "new"}, {"copy/a.dll", "old"}});
+  SetMode(dir / "copy/a.dll", 0444);
+  EXPECT_TRUE(platform::ShellCopyFolder(dir / "dlls", dir / "copy", nullptr).empty());
+  EXPECT_EQ(ReadTree(dir / "copy"), (Tree{{"a.dll", "new"}}));
 }
 
 TEST(ShellCopyFolder, ReportsWhatCannotBeCopied) {

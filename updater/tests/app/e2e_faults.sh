@@ -1,0 +1,212 @@
+#!/bin/sh
+# The built Pravex under the faults users meet: a disk that fills up during a
+# copy, a read-only installation, read-only installed files, a release file
+# removed during the pause, kills during a copy followed by a clean run, and
+# a log that can be saved nowhere. Each case runs the program in a private
+# mount namespace in which /mnt is a folder of its own, under one Xvfb.
+# After each: every installed file is its old or its new version byte for
+# byte, every failed copy has its line, the exit status is as specified.
+# Usage: e2e_faults.sh PRAVEX   (exit 77: skipped)
+set -eu
+pravex=$1
+# A CI machine has root, Xvfb and unshare -m: there a skip is a failure.
+skip() {
+  if [ "${CI:-}" = true ]; then echo "FAILED: $* (CI=true)"; exit 1; fi
+  echo "SKIPPED: $*"; exit 77
+}
+
+[ "$(id -u)" -eq 0 ] || skip "not root: a private mount namespace needs root"
+command -v Xvfb >/dev/null || skip "Xvfb is not installed"
+command -v xdotool >/dev/null || skip "xdotool is not installed"
+command -v unrtf >/dev/null || skip "unrtf is not installed"
+unshare -m true 2>/dev/null || skip "unshare -m refused"
+
+work=$(mktemp -d /tmp/pravex-faults-XXXXXX)
+xvfb=""
+trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+mkdir -m 700 "$work/run"
+export XDG_RUNTIME_DIR="$work/run"
+# The system's failure texts in the lines below are the C locale's.
+export LC_ALL=C.UTF-8
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+exec 3>&-
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "Xvfb did not start"; exit 1; }
+export DISPLAY=":$(cat "$work/display")"
+
+fail=0
+check() { if ! eval "$1"; then echo "FAILED [$case]: $1"; fail=1; fi; }
+
+# A case folder: its own mnt with the release on D: and the installation on C:.
+new_case() {
+  case=$1
+  dir=$work/$case
+  release=$dir/mnt/d/Release
+  target=$dir/mnt/c/Norvale/GTarvo
+  mkdir -p "$release" "$target" "$dir/old" "$dir/new"
+  cp "$pravex" "$release/Pravex"
+}
+
+# A release file NAME with new content, and its old version in the installation
+# (written by the case's set-up, which may first mount something over it).
+release_file() { printf '%s' "$2" >"$dir/new/$1"; cp "$dir/new/$1" "$release/$1"; }
+old_file() { printf '%s' "$2" >"$dir/old/$1"; }
+
+# Runs the program once in the case's namespace. SETUP runs there first (as
+# sh code, after /mnt is the case's mnt), DURING while the program runs (with
+# $pid). The summary box is confirmed once it shows (a second window of the
+# program's title). Sets $status; the installation as the run left it
+# ($installed, inside the namespace) is copied to $dir/after, the log text to
+# $dir/log.
+installed=/mnt/c/Norvale/GTarvo
+run_case() {
+  rm -rf "$dir/after" "$dir/log"
+  mkdir -p "$dir/after"
+  status=0
+  unshare -m sh -c '
+    set -e
+    mount --make-rprivate /
+    mount --bind "$1/mnt" /mnt
+    eval "$2"
+    "$1/mnt/d/Release/Pravex" &
+    pid=$!
+    eval "$3"
+    for _ in $(seq 300); do
+      kill -0 $pid 2>/dev/null || break
+      windows=$(xdotool search --onlyvisible --name "Norvale Tecnologia" 2>/dev/null | wc -l)
+      [ "$windows" -ge 2 ] && xdotool key Return 2>/dev/null
+      sleep 0.1
+    done
+    kill -0 $pid 2>/dev/null && { echo "the run did not end"; kill -9 $pid; }
+    code=0; wait $pid || code=$?
+    cp -a "$4/." "$1/after/"
+    for log in /mnt/c/atu.txt /mnt/d/atu.txt /mnt/d/Release/atu.txt; do
+      if [ -f "$log" ]; then unrtf --text "$log" 2>/dev/null | iconv -f ISO-8859-1 -t UTF-8 >"$1/log"; break; fi
+    done
+    exit $code
+  ' sh "$dir" "$1" "${2:-}" "$installed" || status=$?
+}
+
+# Installs the old versions into the installation (inside the namespace).
+install_old='for f in "$1"/old/*; do cp "$f" /mnt/c/Norvale/GTarvo/; done'
+
+is_old_or_new() {
+  cmp -s "$dir/after/$1" "$dir/new/$1" || cmp -s "$dir/after/$1" "$dir/old/$1"
+}
+is_new() { cmp -s "$dir/after/$1" "$dir/new/$1"; }
+is_old() { cmp -s "$dir/after/$1" "$dir/old/$1"; }
+logged() { grep -qF "$1" "$dir/log"; }
+failed_line() { logged "*** Erro: Não foi possível copiar \"$1\": $2"; }
+no_leftover() { [ -z "$(ls -A "$dir/after" | grep '\.pravex-')" ]; }
+
+# --- The disk fills up during the copy of big.bin (a 1 MiB file system).
+new_case disk-full
+release_file a.dll "new a"
+release_file big.bin "$(head -c 2000000 /dev/zero | tr '\0' b)"
+release_file z.dll "new z"
+old_file big.bin "old big"
+old_file z.dll "old z"
+run_case "mount -t tmpfs -o size=1m tmpfs /mnt/c/Norvale/GTarvo; $install_old"
+check '[ "$status" -eq 1 ]'
+check 'is_new a.dll && is_old big.bin && is_new z.dll'
+check 'failed_line big.bin "No space left on device"'
+check 'logged "Arquivos não copiados: 1"'
+check no_leftover
+
+# --- A read-only installation: every copy fails with its line, nothing changes.
+new_case read-only-installation
+release_file a.dll "new a"
+release_file b.dll "new b"
+old_file a.dll "old a"
+run_case "$install_old; mount --bind /mnt/c/Norvale/GTarvo /mnt/c/Norvale/GTarvo
+          mount -o remount,bind,ro /mnt/c/Norvale/GTarvo"
+check '[ "$status" -eq 1 ]'
+check 'is_old a.dll && [ ! -e "$dir/after/b.dll" ]'
+check 'failed_line a.dll "Read-only file system" && failed_line b.dll "Read-only file system"'
+check 'logged "Arquivos não copiados: 2"'
+
+# --- Read-only installed files (no write bit for the owner): not replaced,
+# not deleted by the housekeeping of a point-of-sale installation.
+new_case read-only-files
+target=$dir/mnt/c/Norvale/"Frente de caixa"
+mkdir -p "$target"
+printf '[PROGRAMA]\r\nNome=F\r\n' >"$release/PROGRAMA.INI"
+release_file ro.dll "new ro"
+release_file rw.dll "new rw"
+old_file ro.dll "old ro"
+old_file rw.dll "old rw"
+cp "$dir/old/ro.dll" "$dir/old/rw.dll" "$target/"
+echo "retired" >"$target/ledgerexport.exe"
+echo "retired" >"$target/stockreport.exe"
+chmod 0444 "$target/ro.dll" "$target/ledgerexport.exe"
+installed="/mnt/c/Norvale/Frente de caixa"
+run_case ""
+installed=/mnt/c/Norvale/GTarvo
+check '[ "$status" -eq 1 ]'
+check 'is_old ro.dll && is_new rw.dll'
+check 'failed_line ro.dll "Permission denied"'
+check '[ -e "$dir/after/ledgerexport.exe" ] && [ ! -e "$dir/after/stockreport.exe" ]'
+
+# --- A release file removed during the pause after the copy before it.
+new_case release-file-removed
+release_file a.dll "new a"
+release_file b.dll "new b"
+release_file c.dll "new c"
+old_file b.dll "old b"
+cp "$dir/old/b.dll" "$target/"
+run_case "" 'for _ in $(seq 100); do
+               cmp -s /mnt/c/Norvale/GTarvo/a.dll /mnt/d/Release/a.dll && break; sleep 0.02
+             done
+             rm /mnt/d/Release/b.dll'
+check '[ "$status" -eq 1 ]'
+check 'is_new a.dll && is_old b.dll && is_new c.dll'
+check 'failed_line b.dll "No such file or directory"'
+
+# --- Kills during the copy of a large file, then a run to the end: the
+# installed file is always the old or the new one, each run removes the
+# leftover of the one killed before it, and the last leaves none.
+new_case killed
+release_file small.dll "new small"
+head -c 96000000 /dev/urandom >"$dir/new/big.bin"
+cp "$dir/new/big.bin" "$release/big.bin"
+old_file big.bin "old big"
+cp "$dir/old/big.bin" "$target/"
+temps() { ls -A "$1" | grep '^\.big\.bin\.pravex-' || true; }
+aimed=0
+for delay in 0 0.02 0.05 0.1; do
+  temps "$target" >"$dir/before"
+  # Waits for this run's own temporary file, then kills the program.
+  run_case "" 'for _ in $(seq 500); do
+                 ls -A /mnt/c/Norvale/GTarvo | grep "^\.big\.bin\.pravex-" | grep -qvxF -f "$1/before" && break
+                 sleep 0.01
+               done
+               sleep '"$delay"'; kill -9 $pid'
+  leftovers=$(temps "$dir/after" | wc -l)
+  # A leftover of this run shows that the kill hit a copy in progress.
+  [ -n "$(temps "$dir/after" | grep -vxF -f "$dir/before")" ] && aimed=$((aimed + 1))
+  check 'is_old_or_new big.bin'
+  check '[ "$leftovers" -le 1 ]'
+done
+check '[ "$aimed" -ge 2 ]'
+run_case ""
+check '[ "$status" -eq 0 ]'
+check 'is_new big.bin && is_new small.dll'
+check no_leftover
+
+# --- The log can be saved in none of its places: C: and D: are read-only,
+# the installation itself is writable. The run ends as usual.
+new_case log-unwritable
+release_file a.dll "new a"
+run_case "mount --bind /mnt/c /mnt/c; mount -o remount,bind,ro /mnt/c
+          mount --bind /mnt/d /mnt/d; mount -o remount,bind,ro /mnt/d
+          mount --bind '$target' /mnt/c/Norvale/GTarvo"
+check '[ "$status" -eq 0 ]'
+check 'is_new a.dll'
+check '[ ! -e "$dir/log" ] && [ ! -e "$dir/mnt/c/atu.txt" ] && [ ! -e "$dir/mnt/d/atu.txt" ]'
+check '[ ! -e "$release/atu.txt" ]'
+
+[ $fail -eq 0 ] && echo "e2e faults: every case held"
+exit $fail
