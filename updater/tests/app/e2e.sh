@@ -54,10 +54,11 @@ lay_out() {
   printf '[PROGRAMA]\r\nNome=G\r\n' >"$release/PROGRAMA.INI"
 }
 
-# Runs Pravex with /mnt the case's drives and answers what it shows: the
-# folder dialog with Escape, a message box (a second window with the
-# program's title) with Return. A run that does not end within the limit is
-# killed and reported with the case's name. Sets `status`.
+# Runs Pravex with /mnt the case's drives and answers what it shows (a second
+# window with the program's title: a message box or the folder dialog), in
+# turn with the keys of `answers`, then with Return. A run that does not end
+# within the limit is killed and reported with the case's name. Sets `status`.
+answers=""
 run_case() {
   status=0
   DISPLAY=$display unshare -m sh -c '
@@ -65,11 +66,22 @@ run_case() {
     "$2" &
     pid=$!
     rounds=$(($3 * 5))
+    title=$4 answers=$6
+    windows() { xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | sort | tr "\n" " "; }
     while kill -0 $pid 2>/dev/null && [ $rounds -gt 0 ]; do
-      if xdotool search --onlyvisible --name "^Diretório de instalação" >/dev/null 2>&1; then
-        xdotool key Escape 2>/dev/null || true
-      elif [ "$(xdotool search --onlyvisible --name "^$4\$" 2>/dev/null | wc -l)" -ge 2 ]; then
-        xdotool key Return 2>/dev/null || true
+      # A second window with the title is a box or the dialog, which are modal:
+      # it gets the next answer, and the same again if it is still there a
+      # second later. One window may follow another at once, so what counts is
+      # that the set of windows has changed.
+      shown=$(windows)
+      if [ "$(echo $shown | wc -w)" -ge 2 ]; then
+        key=${answers%% *}
+        xdotool key "${key:-Return}" 2>/dev/null || true
+        waited=0
+        while [ $waited -lt 5 ] && kill -0 $pid 2>/dev/null && [ "$(windows)" = "$shown" ]; do
+          sleep 0.2; waited=$((waited + 1))
+        done
+        [ $waited -lt 5 ] && answers=${answers#"$key"} && answers=${answers# }
       fi
       sleep 0.2
       rounds=$((rounds - 1))
@@ -80,7 +92,7 @@ run_case() {
       exit 124
     fi
     wait $pid
-  ' sh "$mnt" "$release/Pravex" "$limit" "$title" "$case" || status=$?
+  ' sh "$mnt" "$release/Pravex" "$limit" "$title" "$case" "$answers" || status=$?
 }
 
 fail=0
@@ -132,6 +144,7 @@ check 'echo "$text" | grep -qx "Arquivos não copiados: 1"'
 # No installation in the default folder: the user cancels the folder dialog.
 case=cancelled
 lay_out $case
+answers="Return Escape Return"  # the missing-folder box, the dialog, the abort box
 run_case
 check '[ "$status" -eq 2 ]'
 check '[ ! -e "$mnt/c/Norvale" ]'
