@@ -4,6 +4,7 @@
 // PlatformWindowsCopy.cpp.
 #include <windows.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -80,6 +81,15 @@ Path OwnExecutablePath() {
     }
     buffer.resize(buffer.size() * 2);  // the name was cut short
   }
+}
+
+// Ordinal comparison with Windows' own upper-casing table, as NTFS compares names.
+bool IsOwnFileName(const Path& listedName, const Path& ownFileName) {
+  const std::wstring& a = listedName.native();
+  const std::wstring& b = ownFileName.native();
+  if (a.size() > INT_MAX || b.size() > INT_MAX) return false;
+  return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
 
 Path DriveRootOf(const Path& file) {
