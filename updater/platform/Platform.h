@@ -39,8 +39,10 @@ using Path = std::filesystem::path;
 // itself. The text is Windows-1252.
 Path FromWindowsPath(std::string_view windowsPath);
 
-// Linux only has an effect: the folder that stands for /mnt, so that tests
-// never touch the real /mnt. The program itself never calls it.
+// For tests: the folder that stands for the drives, so that tests never touch
+// the real /mnt or C:. Drive X: is then <mountRoot>/x on both platforms, and
+// DriveRootOf gives <mountRoot>/x/ for a file below it. The program itself
+// never calls it.
 void SetDriveMountRootForTesting(const Path& mountRoot);
 
 // The folder form of a path: the same path, ending with exactly one native

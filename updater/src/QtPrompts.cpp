@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include "FolderDialog.h"
+
 void QtPrompts::ShowMessage(QWidget* parent, const QString& text) {
   QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
                   QMessageBox::Ok, parent);
@@ -14,6 +16,9 @@ void QtPrompts::ShowMessage(QWidget* parent, const QString& text) {
 
 std::optional<QString> QtPrompts::ChooseFolder(QWidget* parent, const QString& prompt,
                                                const QString& root) {
+#ifdef Q_OS_WIN
+  return ChooseInstallFolder(parent, prompt, root);
+#else
   QFileDialog dialog(parent, prompt, root);
   dialog.setObjectName(QStringLiteral("odDir"));
   dialog.setFileMode(QFileDialog::Directory);
@@ -30,4 +35,5 @@ std::optional<QString> QtPrompts::ChooseFolder(QWidget* parent, const QString& p
     return std::nullopt;
   }
   return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+#endif
 }

@@ -12,7 +12,12 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <cstdio>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/resource.h>
+#endif
 
 #include "AppTestSupport.h"
 #include "BusyBar.h"
@@ -24,10 +29,21 @@ using namespace apptest;
 namespace {
 
 double ProcessorSeconds() {
+#ifdef _WIN32
+  FILETIME created, exited, kernel, user;
+  ::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user);
+  auto seconds = [](const FILETIME& t) {
+    return ((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
+  };
+  return seconds(kernel) + seconds(user);
+#else
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+#endif
 }
+
+#ifndef _WIN32
 
 std::string CommandOutput(const std::string& command) {
   std::string output;
@@ -39,6 +55,7 @@ std::string CommandOutput(const std::string& command) {
   }
   return output;
 }
+#endif
 
 }  // namespace
 
@@ -74,6 +91,9 @@ TEST(RealPause, EachCopyWaitsOneSecondWithTheWindowResponsiveAndIdle) {
   EXPECT_LT(processorInPause, 0.25);
 }
 
+// Windows opens the shell's folder browser, which the end-to-end run under
+// Wine answers; the RTF log is read back there too, by unrtf outside Wine.
+#ifndef _WIN32
 TEST(QtDialogs, MissingFolderDialogAndSummaryAreAnsweredThroughTheRealBoxes) {
   Sandbox box;
   fs::create_directories(box.Mnt() / "c" / "Sistemas");
@@ -140,3 +160,4 @@ TEST(LogFile, UnrtfReadsBackTheLinesOfTheWindow) {
   for (const QString& line : run.lines) expected << line.simplified();
   EXPECT_EQ(lines, expected) << html;
 }
+#endif

@@ -42,6 +42,7 @@ using testing_tree::WriteFile;
 
 #ifndef _WIN32
 constexpr bool kPosix = true;
+const Path kDefaultMountRoot = "/mnt";
 
 void MakeFifo(const Path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }
 
@@ -86,6 +87,7 @@ bool WithoutPrivileges(const std::function<bool()>& body) {
 }
 #else
 constexpr bool kPosix = false;
+const Path kDefaultMountRoot;  // the machine's own drives
 #endif
 
 const platform::FolderEntry* FindEntry(const std::vector<platform::FolderEntry>& entries,
@@ -104,7 +106,7 @@ TEST(PathMapping, MapsDrivePathsBelowTheMountRoot) {
   platform::SetDriveMountRootForTesting(mount.path());
   struct Case {
     const char* windows;
-    const char* mappedBelowRoot;  // on Linux; on Windows the path stays as it is
+    const char* mappedBelowRoot;
   };
   const Case cases[] = {
       {"C:\\Norvale\\GTarvo\\", "c/Norvale/GTarvo/"},
@@ -113,11 +115,13 @@ TEST(PathMapping, MapsDrivePathsBelowTheMountRoot) {
       {"C:\\Norvale\\Frente de caixa\\", "c/Norvale/Frente de caixa/"},
   };
   for (const Case& c : cases) {
-    const Path expected = kPosix ? Path(mount.path().string() + "/" + c.mappedBelowRoot)
-                                 : Path(c.windows);
+    const Path expected = Path(mount.path().string() + "/" + c.mappedBelowRoot);
     EXPECT_EQ(platform::FromWindowsPath(c.windows), expected) << c.windows;
   }
-  platform::SetDriveMountRootForTesting("/mnt");
+  platform::SetDriveMountRootForTesting(kDefaultMountRoot);
+  if (!kPosix) {
+    EXPECT_EQ(platform::FromWindowsPath("C:\\Norvale\\").native(), Path("C:\\Norvale\\").native());
+  }
 }
 
 TEST(PathMapping, MapsWindows1252TextToTheNativeName) {
@@ -161,15 +165,19 @@ TEST(PathMapping, DriveRootOfTheProgramsFile) {
       {root + "/c/../../elsewhere/Pravex", "/"},
   };
 #else
+  TempFolder mount;
+  const std::string root = mount.path().string();
   const std::pair<std::string, std::string> cases[] = {
       {"D:\\Release\\Pravex.exe", "D:\\"},
       {"\\\\server\\share\\release\\Pravex.exe", "\\\\server\\share\\"},
+      {root + "\\d\\Release\\Pravex.exe", root + "\\d\\"},
   };
+  platform::SetDriveMountRootForTesting(mount.path());
 #endif
   for (const auto& [file, drive] : cases) {
     EXPECT_EQ(platform::DriveRootOf(file), Path(drive)) << file;
   }
-  platform::SetDriveMountRootForTesting("/mnt");
+  platform::SetDriveMountRootForTesting(kDefaultMountRoot);
 }
 
 TEST(PathMapping, OwnExecutableIsThisTestProgram) {
