@@ -47,6 +47,13 @@ if [ ! -f "$prefix/system.reg" ]; then
   "$server" -w
   mkdir -p "$prefix/drive_c/windows/Fonts"
   cp /usr/share/wine/fonts/tahoma*.ttf "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
+  # Wine has no Courier New: Liberation Mono, made to its metrics, stands in,
+  # as on Linux.
+  cp /usr/share/fonts/truetype/liberation/LiberationMono-*.ttf "$prefix/drive_c/windows/Fonts/" \
+    2>/dev/null || true
+  "$wine" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Courier New' /d 'Liberation Mono' /f \
+    >/dev/null 2>&1 || true
+  "$server" -w
 fi
 # One server for all the cases; it ends with the script.
 "$server" -p </dev/null >/dev/null 2>&1
@@ -160,15 +167,15 @@ log_lines >"$work/log"
 check 'cmp -s "$work/expected" "$work/log" || { diff "$work/expected" "$work/log"; false; }'
 
 # --- the default folder is missing and the user picks one in the shell's
-# folder browser: C: is selected at first; Right opens it and Down goes to
-# its first folder, Instalacao (before "Program Files", "users", "windows").
+# folder browser: C: is selected at first; Right opens it, and typing the
+# start of a name selects that folder, as in Explorer's tree.
 new_case chosen
 mkdir -p "$drive_c/Instalacao"
 echo "a" >"$release/a.dll"
 start
 answer "$title\$" 20 Return || { echo "FAILED [$case]: no message box"; fail=1; }
 sleep 1; import -window root "$shots/folder-dialog.png" 2>/dev/null || true
-answer "." 20 Right Down Return || { echo "FAILED [$case]: no folder dialog"; fail=1; }
+answer "." 20 Right I n s t Return || { echo "FAILED [$case]: no folder dialog"; fail=1; }
 finish
 check '[ "$status" -eq 0 ]'
 check '[ "$(cat "$drive_c/Instalacao/a.dll" 2>/dev/null)" = "a" ]'
