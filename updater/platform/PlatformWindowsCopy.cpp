@@ -38,7 +38,7 @@ Outcome FailedWith(DWORD error) {
 // An existing file that is read-only or hidden is not replaced, as CopyFile
 // does not replace it. Windows' own rename refuses a read-only one too; Wine's
 // does not, and neither refuses a hidden one, hence the explicit test.
-bool IsReadOnly(const Path& path) {
+bool CopyFileRefuses(const Path& path) {
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES &&
          (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN)) != 0;
@@ -98,7 +98,7 @@ Outcome ReplaceThroughTemp(const Path& to, Fill fill, const InUseWait& wait = {}
     return Failed(::GetLastError());
   }
   DWORD error = fill(temp);
-  if (error == kSuccess && IsReadOnly(to)) error = ERROR_ACCESS_DENIED;
+  if (error == kSuccess && CopyFileRefuses(to)) error = ERROR_ACCESS_DENIED;
   if (error == kSuccess) error = RenameOver(temp, to, wait);
   if (error != kSuccess) {
     // The copy may have made it read-only, which DeleteFileW refuses.
@@ -161,7 +161,7 @@ bool TempFileCanBeMadeBeside(const Path& to) {
 
 Outcome WriteFileReplacingOrInPlace(const Path& to, std::string_view bytes) {
   const Outcome replaced = WriteFileReplacing(to, bytes);
-  if (replaced.ok || !IsFile(to) || IsReadOnly(to) || TempFileCanBeMadeBeside(to)) {
+  if (replaced.ok || !IsFile(to) || CopyFileRefuses(to) || TempFileCanBeMadeBeside(to)) {
     return replaced;
   }
   const DWORD error = WriteAll(to.c_str(), bytes);
