@@ -76,8 +76,9 @@ new_case() {
   cp "$pravex" "$release/Pravex.exe"
 }
 
-# Windows seen so far; `answer` acts on the next new one whose name matches.
-seen=""
+# Windows seen so far; `answer` acts on the next new one whose name matches,
+# after a screenshot named $shot when that is set.
+seen="" shot=""
 visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; }
 # answer NAME_REGEX SECONDS KEYS...: waits for a new visible window, gives it
 # the focus and types the keys.
@@ -90,6 +91,7 @@ answer() {
       seen="$seen $id"
       sleep 0.3
       xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id" 2>/dev/null || true
+      if [ -n "$shot" ]; then import -window root "$shots/$shot.png" 2>/dev/null || true; shot=""; fi
       for key in "$@"; do xdotool key --clearmodifiers "$key"; sleep 0.2; done
       return 0
     done
@@ -174,7 +176,7 @@ mkdir -p "$drive_c/Instalacao"
 echo "a" >"$release/a.dll"
 start
 answer "$title\$" 20 Return || { echo "FAILED [$case]: no message box"; fail=1; }
-sleep 1; import -window root "$shots/folder-dialog.png" 2>/dev/null || true
+shot=folder-dialog
 answer "." 20 Right I n s t Return || { echo "FAILED [$case]: no folder dialog"; fail=1; }
 finish
 check '[ "$status" -eq 0 ]'
