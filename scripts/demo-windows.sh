@@ -53,9 +53,15 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "==> creating the Wine prefix $WINEPREFIX"
   "$wine" wineboot --init >/dev/null 2>&1 || true
   "$server" -w
-  # A new prefix does not list Wine's own Tahoma; Qt would fall back to a serif face.
+  # A new prefix does not list Wine's own Tahoma, and Wine has no Courier New:
+  # Liberation Mono, made to its metrics, stands in. Qt would fall back to a
+  # serif face for both.
   mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
-  cp /usr/share/wine/fonts/tahoma*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+  cp /usr/share/wine/fonts/tahoma*.ttf /usr/share/fonts/truetype/liberation/LiberationMono-*.ttf \
+    "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+  "$wine" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Courier New' /d 'Liberation Mono' /f \
+    >/dev/null 2>&1 || true
+  "$server" -w
 fi
 
 mkdir -p "$work/d"
@@ -72,7 +78,7 @@ snapshot() {
 }
 snapshot >"$work/before"
 
-echo "==> running D:\\Release\\Pravex.exe under Wine"
+printf '%s\n' '==> running D:\Release\Pravex.exe under Wine'
 status=0
 "$wine" 'D:\Release\Pravex.exe' &
 pid=$!
@@ -93,14 +99,14 @@ echo "==> Pravex.exe ended with exit status $status"
 
 log=$WINEPREFIX/drive_c/atu.txt
 if [ -f "$log" ]; then
-  echo "==> the saved log (C:\\atu.txt), read back by unrtf:"
+  printf '%s\n' '==> the saved log (C:\atu.txt), read back by unrtf:'
   unrtf --text "$log" 2>/dev/null | iconv -f ISO-8859-1 -t UTF-8 | grep -v '^###' | sed '/^-*$/d;s/^/    /'
 else
   echo "==> no log file was saved"
 fi
 
 snapshot >"$work/after"
-echo "==> what changed in the installation (C:\\Norvale\\Frente de caixa\\):"
+printf '%s\n' '==> what changed in the installation (C:\Norvale\Frente de caixa\):'
 join -t "$(printf '\t')" -a1 -a2 -e - -o 0,1.2,2.2 "$work/before" "$work/after" | awk -F'\t' '
   $2 == "-" { print "    added    " $1; next }
   $3 == "-" { print "    removed  " $1; next }
