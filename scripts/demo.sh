@@ -9,9 +9,12 @@
 # folder is missing and the folder dialog asks for it. With a display the
 # window shows there; without one it runs under Xvfb, screenshots are saved
 # and the prompts are answered automatically.
+#
+# ./x demo windows runs Pravex.exe under Wine instead (scripts/demo-windows.sh).
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
+[ "${1:-}" = windows ] && exec scripts/demo-windows.sh
 
 build=build/demo
 echo "==> building Pravex in $build"

@@ -11,7 +11,14 @@ failed=""
 for preset in $presets; do
   echo "==> $preset"
   mkdir -p build; log="build/$preset-configure.log"
-  if ! cmake --preset "$preset" >"$log" 2>&1; then
+  qt=""
+  if [ "$preset" = mingw ]; then
+    # The static Qt for Windows that Pravex.exe links with: built once into a
+    # cache, reused on every later run. Without it the Windows build is the
+    # platform layer and the core only.
+    if scripts/qt-mingw.sh; then qt=$(scripts/qt-mingw.sh --prefix); else failed="$failed qt-mingw"; fi
+  fi
+  if ! cmake --preset "$preset" ${qt:+-DNV_QT_MINGW_PREFIX="$qt"} >"$log" 2>&1; then
     cat "$log"; failed="$failed $preset(configure)"; continue
   fi
   rm -f "$log"

@@ -36,7 +36,9 @@ std::vector<platform::CopyFailure> CopyDllsFolder(const Path& sourceFolder,
   const Path to = platform::ResolveCaseBlind(targetFolder, Path("dlls"));
   std::vector<platform::CopyFailure> failures = platform::ShellCopyFolder(from, to, ownerWindow);
   for (platform::CopyFailure& failure : failures) {
-    failure.relativePath = from.filename() / failure.relativePath;
+    // An empty relative path stands for the folder itself.
+    failure.relativePath = failure.relativePath.empty() ? from.filename()
+                                                        : from.filename() / failure.relativePath;
   }
   return failures;
 }

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,8 +39,10 @@ using Path = std::filesystem::path;
 // itself. The text is Windows-1252.
 Path FromWindowsPath(std::string_view windowsPath);
 
-// Linux only has an effect: the folder that stands for /mnt, so that tests
-// never touch the real /mnt. The program itself never calls it.
+// For tests: the folder that stands for the drives, so that tests never touch
+// the real /mnt or C:. Drive X: is then <mountRoot>/x on both platforms, and
+// DriveRootOf gives <mountRoot>/x/ for a file below it. The program itself
+// never calls it.
 void SetDriveMountRootForTesting(const Path& mountRoot);
 
 // The folder form of a path: the same path, ending with exactly one native
@@ -48,6 +51,12 @@ Path AsFolder(const Path& path);
 
 // The full path of the running program's own file.
 Path OwnExecutablePath();
+
+// Whether a listed name is the updater's own file name. Windows compares as
+// its file system does, without regard to letter case: the running program's
+// name is given as it was typed at launch ("pravex" gives "pravex.EXE") while
+// the listing gives it as stored ("Pravex.exe"). Linux compares exact bytes.
+bool IsOwnFileName(const Path& listedName, const Path& ownFileName);
 
 // The root of the drive or share holding `file`, in folder form: on Windows
 // "D:\" for D:\Release\Pravex.exe and "\\server\share\" for a file below
@@ -96,6 +105,14 @@ struct Outcome {
   std::string reason;  // the system's own text for the failure, UTF-8; empty when ok
 };
 
+// Waits `milliseconds` before the next attempt at replacing a destination
+// that another program has in use. The window passes a wait that keeps
+// processing its events; without one the calling thread sleeps.
+using InUseWait = std::function<void(int milliseconds)>;
+
+// The reason given when a destination stays in use by another program.
+inline constexpr std::string_view kInUseReason = "o arquivo está em uso por outro programa";
+
 // Copies `from` over `to`, replacing an existing `to`. The copy goes to a
 // hidden temporary file in the folder of `to`, is flushed to the disk and is
 // renamed over `to` in one step, so that `to` is either the old file or the
@@ -108,11 +125,25 @@ struct Outcome {
 // replaced, never written through. Contents, permission bits and the
 // modification time are those of `from`. `to` is used as given: callers
 // resolve it case-blind first.
-Outcome CopyFileReplacing(const Path& from, const Path& to);
+//
+// On Windows an existing `to` that is read-only or hidden is refused, as
+// CopyFile refuses it (access denied). When the rename fails because `to` is
+// in use by another program (a running program, a loaded DLL, a file held
+// open without delete sharing), it is tried again after each of up to five
+// waits of one second, and the reason is kInUseReason when it still fails.
+// Linux replaces a file in use, so it never waits.
+Outcome CopyFileReplacing(const Path& from, const Path& to, const InUseWait& waitWhileInUse = {});
 
 // Writes `bytes` as the whole content of `to`, replacing an existing file the
-// same safe way as CopyFileReplacing.
+// same safe way as CopyFileReplacing (without waiting while it is in use).
 Outcome WriteFileReplacing(const Path& to, std::string_view bytes);
+
+// For the log file only: as WriteFileReplacing, but when no temporary file can
+// be made beside an existing `to` that can be written (a standard user on
+// Windows may change an existing file in the root of C: but not create one
+// there), `to` is written in place. Installed files are never written in
+// place: a failure half-way would leave them cut short.
+Outcome WriteFileReplacingOrInPlace(const Path& to, std::string_view bytes);
 
 // Renames `from` to `to` unless something named `to` exists already,
 // judged case-blind. Never replaces a file.
@@ -125,14 +156,17 @@ bool CreateSingleFolder(const Path& path);
 // whose owner has no write permission).
 bool RemoveFile(const Path& path);
 
-// Copies the folder `from`, with everything in it, to `to`. On Windows this is
-// the shell's folder copy (SHFileOperationA, FO_COPY, owned by `ownerWindow`)
-// and reports nothing. On Linux `to` becomes a copy of `from`; when `to`
-// already is a folder the copy merges into it (files replaced the safe way of
-// CopyFileReplacing, read-only ones included, as the shell's "yes to all"
-// does; new ones added, subfolders merged). Returns the files
-// that could not be copied, each with its path relative to `from` and the
-// reason; a missing `from` copies nothing and returns nothing.
+// Copies the folder `from`, with everything in it, into the folder `to`:
+// `to` is created when it is missing, and when it exists the copy merges into
+// it (files replaced, new ones added, subfolders merged, other files kept).
+// On Windows this is the shell's folder copy (SHFileOperation, FO_COPY, owned
+// by `ownerWindow`) of the contents of `from` (`from`\*); when the shell
+// reports a failure or an abort, the result is one failure for the folder
+// itself (an empty relative path) with the shell's code. On Linux files are
+// replaced the safe way of CopyFileReplacing, read-only ones included, as the
+// shell's "yes to all" does. Returns the files that could
+// not be copied, each with its path relative to `from` and the reason; a
+// missing `from` copies nothing and returns nothing.
 struct CopyFailure {
   Path relativePath;
   std::string reason;

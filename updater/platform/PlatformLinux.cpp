@@ -123,6 +123,10 @@ Path OwnExecutablePath() {
   }
 }
 
+bool IsOwnFileName(const Path& listedName, const Path& ownFileName) {
+  return listedName.native() == ownFileName.native();
+}
+
 Path DriveRootOf(const Path& file) {
   const std::string text = file.lexically_normal().native();
   const std::string mount = AsFolder(DriveMountRoot().lexically_normal()).native();

@@ -236,13 +236,43 @@ Outcome CopyReplacing(const Path& from, const Path& to, ReadOnlyDestination read
 
 }  // namespace
 
-Outcome CopyFileReplacing(const Path& from, const Path& to) {
+// A file in use is replaced like any other on Linux: nothing to wait for.
+Outcome CopyFileReplacing(const Path& from, const Path& to, const InUseWait& /*waitWhileInUse*/) {
   return CopyReplacing(from, to, ReadOnlyDestination::kRefuse);
 }
 
 Outcome WriteFileReplacing(const Path& to, std::string_view bytes) {
   return ReplaceThroughTemp(to, ReadOnlyDestination::kRefuse,
                             [&](int out) { return WriteAll(out, bytes.data(), bytes.size()); });
+}
+
+namespace {
+
+bool IsRegularFileItself(const Path& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool TempFileCanBeMadeBeside(const Path& to) {
+  TempFile temp;
+  if (CreateTempBeside(to, temp) != 0) return false;
+  ::unlink(temp.path.c_str());
+  return true;
+}
+
+}  // namespace
+
+Outcome WriteFileReplacingOrInPlace(const Path& to, std::string_view bytes) {
+  const Outcome replaced = WriteFileReplacing(to, bytes);
+  if (replaced.ok || !IsRegularFileItself(to) || IsReadOnlyFile(to) || TempFileCanBeMadeBeside(to)) {
+    return replaced;
+  }
+  FileDescriptor out(::open(to.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!out.valid()) return Failed(errno);
+  int err = WriteAll(out.get(), bytes.data(), bytes.size());
+  if (err == 0 && ::fsync(out.get()) != 0) err = errno;
+  if (out.Close() != 0 && err == 0) err = errno;
+  return err == 0 ? Outcome{} : Failed(err);
 }
 
 // ---------------------------------------------------------------------------

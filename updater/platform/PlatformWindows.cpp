@@ -4,6 +4,7 @@
 // PlatformWindowsCopy.cpp.
 #include <windows.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -49,16 +50,35 @@ std::optional<DWORD> TargetAttributes(const Path& path) {
 // ---------------------------------------------------------------------------
 // Paths
 
+namespace {
+
+// Empty: drives are the machine's own. Tests set a folder that stands for
+// them, so that they never touch the real C:.
+Path& DriveMountRoot() {
+  static Path root;
+  return root;
+}
+
+wchar_t LowerAscii(wchar_t c) { return (c >= L'A' && c <= L'Z') ? wchar_t(c - L'A' + L'a') : c; }
+
+}  // namespace
+
 Path FromWindowsPath(std::string_view windowsPath) {
   std::wstring wide;
   wide.reserve(windowsPath.size());
   for (const char byte : windowsPath) {
     wide += static_cast<wchar_t>(win1252::CodePointOf(static_cast<unsigned char>(byte)));
   }
-  return Path(wide);
+  if (DriveMountRoot().empty() || wide.size() < 2 || !IsAsciiLetter(wide[0]) || wide[1] != L':') {
+    return Path(wide);
+  }
+  std::wstring rest = wide.substr(2);
+  std::wstring mapped = AsFolder(DriveMountRoot()).native() + LowerAscii(wide[0]);
+  if (!rest.empty() && !IsSeparator(rest.front())) mapped += L'\\';
+  return Path(mapped + rest);
 }
 
-void SetDriveMountRootForTesting(const Path& /*mountRoot*/) {}
+void SetDriveMountRootForTesting(const Path& mountRoot) { DriveMountRoot() = mountRoot; }
 
 Path AsFolder(const Path& path) {
   std::wstring text = path.native();
@@ -82,8 +102,26 @@ Path OwnExecutablePath() {
   }
 }
 
+// Ordinal comparison with Windows' own upper-casing table, as NTFS compares names.
+bool IsOwnFileName(const Path& listedName, const Path& ownFileName) {
+  const std::wstring& a = listedName.native();
+  const std::wstring& b = ownFileName.native();
+  if (a.size() > INT_MAX || b.size() > INT_MAX) return false;
+  return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
 Path DriveRootOf(const Path& file) {
   const std::wstring& text = file.native();
+  if (!DriveMountRoot().empty()) {
+    // "<mount root>\x\" followed by at least one more character.
+    const std::wstring mount = AsFolder(DriveMountRoot()).native();
+    const std::size_t letterAt = mount.size();
+    if (text.size() > letterAt + 2 && text.compare(0, mount.size(), mount) == 0 &&
+        IsAsciiLetter(text[letterAt]) && IsSeparator(text[letterAt + 1])) {
+      return Path(text.substr(0, letterAt + 1) + L"\\");
+    }
+  }
   if (text.size() >= 2 && IsAsciiLetter(text[0]) && text[1] == L':') {
     return Path(text.substr(0, 2) + L"\\");
   }

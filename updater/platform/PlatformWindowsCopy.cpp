@@ -1,5 +1,5 @@
-// File copies on Windows: the safe replacement of one file, and the shell's
-// folder copy.
+// File copies on Windows: the safe replacement of one file, the in-place
+// write of the log file, and the shell's folder copy.
 //
 // A file is written to a hidden temporary file in the destination folder
 // (TempName.h), flushed to the disk (FlushFileBuffers) and then renamed over
@@ -28,10 +28,69 @@ using windows_detail::Failed;
 namespace {
 
 constexpr DWORD kSuccess = ERROR_SUCCESS;
+// Not a Win32 code: bit 29 marks codes that applications define. Stands for
+// "still in use after the last retry" until it becomes kInUseReason.
+constexpr DWORD kStillInUse = 0x20000000 | 1;
+constexpr int kInUseRetries = 5;
+constexpr int kInUseWaitMs = 1000;
 
-bool IsReadOnly(const Path& path) {
+Outcome FailedWith(DWORD error) {
+  if (error == kStillInUse) return {false, std::string(kInUseReason)};
+  return Failed(error);
+}
+
+// An existing file that is read-only or hidden is not replaced, as CopyFile
+// does not replace it. Windows' own rename refuses a read-only one too; Wine's
+// does not, and neither refuses a hidden one, hence the explicit test.
+bool CopyFileRefuses(const Path& path) {
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN)) != 0;
+}
+
+bool OpenFailsForSharing(const Path& path, DWORD access) {
+  const HANDLE handle = ::CreateFileW(path.c_str(), access,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle != INVALID_HANDLE_VALUE) {
+    ::CloseHandle(handle);
+    return false;
+  }
+  return ::GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+// Whether a rename over `to` failed because another program has it in use,
+// rather than because it is read-only, hidden or a folder (which give the
+// same "access denied"). Opening it for deletion with full sharing fails only
+// when another handle lacks delete sharing; a running program or a loaded DLL
+// can still be opened for deletion (it may be renamed), but not for writing.
+bool InUseByAnotherProgram(const Path& to) {
+  const DWORD attributes = ::GetFileAttributesW(to.c_str());
+  constexpr DWORD kNotInUse =
+      FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_DIRECTORY;
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & kNotInUse) != 0) return false;
+  return OpenFailsForSharing(to, DELETE) || OpenFailsForSharing(to, FILE_WRITE_DATA);
+}
+
+// Renames the finished temporary file over `to`, through to the disk. While
+// `to` is in use by another program the rename is tried again after each
+// wait, so that the user may close that program; the window stays live
+// through `wait`.
+DWORD RenameOver(const Path& temp, const Path& to, const InUseWait& wait) {
+  for (int retry = 0;; ++retry) {
+    if (::MoveFileExW(temp.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return kSuccess;
+    }
+    const DWORD error = ::GetLastError();
+    const bool refused = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+    if (!refused || !InUseByAnotherProgram(to)) return error;
+    if (retry == kInUseRetries) return kStillInUse;
+    if (wait) {
+      wait(kInUseWaitMs);
+    } else {
+      ::Sleep(kInUseWaitMs);
+    }
+  }
 }
 
 std::wstring TempPrefixFor(const Path& to) {
@@ -77,10 +136,11 @@ DWORD CreateTempBeside(const Path& to, Path& temp) {
   return ERROR_FILE_EXISTS;
 }
 
-// Has `write` fill the opened file, then flushes it to the disk.
+// Opens the existing `file` (emptied first with TRUNCATE_EXISTING), has
+// `write` fill it, then flushes it to the disk.
 template <typename Write>
-DWORD WriteAndFlush(const Path& file, Write write) {
-  const HANDLE handle = ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+DWORD WriteAndFlush(const Path& file, DWORD disposition, Write write) {
+  const HANDLE handle = ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, disposition, 0, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return ::GetLastError();
   DWORD error = write(handle);
   if (error == kSuccess && !::FlushFileBuffers(handle)) error = ::GetLastError();
@@ -93,10 +153,8 @@ DWORD WriteAndFlush(const Path& file, Write write) {
 // file is to have in the end), and renames it over `to`. On any failure the
 // temporary file is removed and `to` is left as it was.
 template <typename Fill>
-Outcome ReplaceThroughTemp(const Path& to, Fill fill) {
-  // A read-only file is not replaced, as CopyFile does not replace it.
-  // Windows' own rename refuses it too; Wine's does not, hence the test.
-  if (IsReadOnly(to)) return Failed(ERROR_ACCESS_DENIED);
+Outcome ReplaceThroughTemp(const Path& to, Fill fill, const InUseWait& wait = {}) {
+  if (CopyFileRefuses(to)) return Failed(ERROR_ACCESS_DENIED);
   RemoveLeftoverTemps(to);
   Path temp;
   if (const DWORD error = CreateTempBeside(to, temp)) return Failed(error);
@@ -105,14 +163,11 @@ Outcome ReplaceThroughTemp(const Path& to, Fill fill) {
   // Hidden until now, so that a killed run leaves nothing visible; its own
   // attributes come just before the rename.
   if (error == kSuccess && !::SetFileAttributesW(temp.c_str(), attributes)) error = ::GetLastError();
-  if (error == kSuccess &&
-      !::MoveFileExW(temp.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    error = ::GetLastError();
-  }
+  if (error == kSuccess) error = RenameOver(temp, to, wait);
   if (error != kSuccess) {
     // The copy may have made it read-only, which DeleteFileW refuses.
     DeleteEvenIfReadOnly(temp);
-    return Failed(error);
+    return FailedWith(error);
   }
   return {};
 }
@@ -167,16 +222,39 @@ DWORD CopyInto(const Path& from, HANDLE out, DWORD& attributes) {
 
 }  // namespace
 
-Outcome CopyFileReplacing(const Path& from, const Path& to) {
-  return ReplaceThroughTemp(to, [&](const Path& temp, DWORD& attributes) {
-    return WriteAndFlush(temp, [&](HANDLE handle) { return CopyInto(from, handle, attributes); });
-  });
+Outcome CopyFileReplacing(const Path& from, const Path& to, const InUseWait& waitWhileInUse) {
+  return ReplaceThroughTemp(
+      to,
+      [&](const Path& temp, DWORD& attributes) {
+        return WriteAndFlush(temp, OPEN_EXISTING, [&](HANDLE handle) { return CopyInto(from, handle, attributes); });
+      },
+      waitWhileInUse);
 }
 
 Outcome WriteFileReplacing(const Path& to, std::string_view bytes) {
   return ReplaceThroughTemp(to, [&](const Path& temp, DWORD&) {
-    return WriteAndFlush(temp, [&](HANDLE handle) { return WriteAll(handle, bytes); });
+    return WriteAndFlush(temp, OPEN_EXISTING, [&](HANDLE handle) { return WriteAll(handle, bytes); });
   });
+}
+
+namespace {
+
+bool TempFileCanBeMadeBeside(const Path& to) {
+  Path temp;
+  if (CreateTempBeside(to, temp) != kSuccess) return false;
+  ::DeleteFileW(temp.c_str());
+  return true;
+}
+
+}  // namespace
+
+Outcome WriteFileReplacingOrInPlace(const Path& to, std::string_view bytes) {
+  const Outcome replaced = WriteFileReplacing(to, bytes);
+  if (replaced.ok || !IsFile(to) || CopyFileRefuses(to) || TempFileCanBeMadeBeside(to)) {
+    return replaced;
+  }
+  const DWORD error = WriteAndFlush(to, TRUNCATE_EXISTING, [&](HANDLE handle) { return WriteAll(handle, bytes); });
+  return error == kSuccess ? Outcome{} : Failed(error);
 }
 
 // ---------------------------------------------------------------------------
@@ -197,12 +275,20 @@ String PathList(String path) {
   return path;
 }
 
+// The text of a failed shell copy. The shell's own codes are not Win32
+// error codes (FormatMessage would give an unrelated text for them), so the
+// code itself is the reason.
+std::string ShellFailureReason(int result, bool aborted) {
+  if (result == 0 && aborted) return "a cópia de pastas do Windows foi interrompida";
+  return "a cópia de pastas do Windows terminou com o código " + std::to_string(result);
+}
+
 // One shell copy, in the ANSI (SHFILEOPSTRUCTA, SHFileOperationA) or the wide
 // form: a zeroed structure with only the owner, the operation, the two path
-// lists and the flags set.
+// lists and the flags set. Returns the failure it reports, if any.
 template <typename Operation, typename String>
-void ShellCopy(int(WINAPI* shellFileOperation)(Operation*), const String& from,
-               const String& to, HWND owner) {
+std::optional<std::string> ShellCopy(int(WINAPI* shellFileOperation)(Operation*),
+                                     const String& from, const String& to, HWND owner) {
   const String fromList = PathList(from);
   const String toList = PathList(to);
   Operation operation;
@@ -212,26 +298,51 @@ void ShellCopy(int(WINAPI* shellFileOperation)(Operation*), const String& from,
   operation.pFrom = fromList.c_str();
   operation.pTo = toList.c_str();
   operation.fFlags = kShellCopyFlags;
-  shellFileOperation(&operation);  // the result is not examined
+  const int result = shellFileOperation(&operation);
+  const bool aborted = operation.fAnyOperationsAborted != FALSE;
+  if (result == 0 && !aborted) return std::nullopt;
+  return ShellFailureReason(result, aborted);
+}
+
+// A folder with at least one entry besides "." and "..".
+bool HasEntries(const Path& folder) {
+  WIN32_FIND_DATAW found;
+  const HANDLE search = ::FindFirstFileW((folder / L"*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  bool any = false;
+  do {
+    const std::wstring_view name = found.cFileName;
+    any = name != L"." && name != L"..";
+  } while (!any && ::FindNextFileW(search, &found));
+  ::FindClose(search);
+  return any;
 }
 
 }  // namespace
 
-// The shell reports its failures in its own windows; nothing comes back.
+// The source list names the folder's contents, `from`\*: with the folder
+// itself, a copy to an existing folder would land inside it (`to`\dlls), and
+// the installed files would never be replaced again. With the contents it
+// merges into `to`, and creates `to` when it is missing.
+//
 // SHFileOperationA takes the paths in the ANSI code page. A path that code
 // page cannot spell would reach the shell with '?' in place of a letter, a
 // wildcard that copies whatever matches; such paths go to SHFileOperationW
 // with the same operation instead.
+//
+// The call is made whether or not there is anything to copy; its result is
+// only reported when there was, since a missing or empty `from` copies
+// nothing, as on Linux.
 std::vector<CopyFailure> ShellCopyFolder(const Path& from, const Path& to, void* ownerWindow) {
   const HWND owner = static_cast<HWND>(ownerWindow);
-  const std::optional<std::string> fromAnsi = windows_detail::AnsiOf(from.native());
+  const std::wstring contents = (from / L"*").native();
+  const std::optional<std::string> fromAnsi = windows_detail::AnsiOf(contents);
   const std::optional<std::string> toAnsi = windows_detail::AnsiOf(to.native());
-  if (fromAnsi && toAnsi) {
-    ShellCopy(&::SHFileOperationA, *fromAnsi, *toAnsi, owner);
-  } else {
-    ShellCopy(&::SHFileOperationW, from.native(), to.native(), owner);
-  }
-  return {};
+  const std::optional<std::string> failure =
+      fromAnsi && toAnsi ? ShellCopy(&::SHFileOperationA, *fromAnsi, *toAnsi, owner)
+                         : ShellCopy(&::SHFileOperationW, contents, to.native(), owner);
+  if (!failure || !HasEntries(from)) return {};
+  return {{Path(), *failure}};
 }
 
 }  // namespace platform

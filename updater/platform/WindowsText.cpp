@@ -56,17 +56,40 @@ std::optional<std::string> AnsiOf(std::wstring_view text) {
   return ansi;
 }
 
+std::wstring OneLine(std::wstring_view text) {
+  auto isBlank = [](wchar_t c) { return c == L' ' || c == L'\t'; };
+  auto isBreak = [](wchar_t c) { return c == L'\r' || c == L'\n'; };
+  std::wstring line;
+  line.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    if (!isBlank(text[i]) && !isBreak(text[i])) {
+      line += text[i++];
+      continue;
+    }
+    std::size_t end = i;
+    bool hasBreak = false;
+    while (end < text.size() && (isBlank(text[end]) || isBreak(text[end]))) {
+      hasBreak = hasBreak || isBreak(text[end]);
+      ++end;
+    }
+    if (end == text.size()) break;  // trailing blanks and breaks
+    if (hasBreak) {
+      line += L' ';
+    } else {
+      line.append(text.substr(i, end - i));
+    }
+    i = end;
+  }
+  return line;
+}
+
 std::string ReasonOf(DWORD error) {
   wchar_t* message = nullptr;
   const DWORD length = ::FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, error, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
-  std::wstring text = length > 0 ? std::wstring(message, length) : std::wstring();
+  const std::wstring text = length > 0 ? OneLine(std::wstring_view(message, length)) : std::wstring();
   ::LocalFree(message);
-  // System messages end with a line break.
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) {
-    text.pop_back();
-  }
   if (text.empty()) return "erro " + std::to_string(error) + " do Windows";
   return Utf8Of(text, true);
 }

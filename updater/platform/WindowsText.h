@@ -26,6 +26,10 @@ std::wstring WideOfUtf8(std::string_view utf8Text);
 // look-alike in its place and name another file).
 std::optional<std::string> AnsiOf(std::wstring_view text);
 
+// A system message on one line: each line break, with the blanks around it,
+// becomes a single space, and the breaks and blanks at the end go.
+std::wstring OneLine(std::wstring_view text);
+
 // The system's own text for a Win32 error code, UTF-8, on one line.
 std::string ReasonOf(DWORD error);
 

@@ -22,7 +22,7 @@ void CopyWorker::CopyStep() {
     stepFailed_ = true;
     return;
   }
-  if (files.At(positionCounter_) == host_.OwnFileName()) {
+  if (platform::IsOwnFileName(files.At(positionCounter_), host_.OwnFileName())) {
     if (positionCounter_ == files.Count() - 1) Terminate();
     return;
   }
@@ -46,8 +46,11 @@ void CopyWorker::CopyStep() {
 bool CopyWorker::CopyFile(const platform::Path& name) {
   platform::Outcome outcome;
   try {
+    // While the destination is in use the retries wait with the window live,
+    // as the pause after a copy does.
     outcome = platform::CopyFileReplacing(FromFolder() / name,
-                                          platform::ResolveCaseBlind(ToFolder(), name));
+                                          platform::ResolveCaseBlind(ToFolder(), name),
+                                          [](int milliseconds) { Delay(milliseconds / 10); });
   } catch (const std::exception& error) {
     outcome = {false, error.what()};
   }

@@ -257,7 +257,7 @@ void TFPrincipal::StartWorker(std::unique_ptr<CopyWorker> worker, const platform
   // The maximum is the number of entries the phase will copy: every entry
   // but the updater's own file.
   int toCopy = 0;
-  for (const platform::Path& name : flbArquivos.Names()) toCopy += name == ownFileName_ ? 0 : 1;
+  for (const platform::Path& name : flbArquivos.Names()) toCopy += platform::IsOwnFileName(name, ownFileName_) ? 0 : 1;
   GradientProgressBar& progress = *ui_->pbUnico;
   progress.setMinimum(0);
   progress.setMaximum(toCopy);
@@ -386,7 +386,7 @@ bool TFPrincipal::SaveLog() {
       platform::ResolveCaseBlind(sourceFolder_, "atu.txt"),
   };
   for (const platform::Path& file : candidates) {
-    if (platform::WriteFileReplacing(file, document).ok) return true;
+    if (platform::WriteFileReplacingOrInPlace(file, document).ok) return true;
   }
   return false;
 }

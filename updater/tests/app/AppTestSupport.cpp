@@ -8,21 +8,37 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 
+#include "Platform.h"
 #include "UPrincipal.h"
 
 namespace apptest {
 
-Sandbox::Sandbox() {
-  std::string pattern = (fs::temp_directory_path() / "pravex-app-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) std::abort();
-  root_ = pattern;
-  fs::create_directories(Release());
+namespace {
+
+// A new folder under the temporary folder, never one that exists already.
+fs::path NewTemporaryFolder() {
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path folder = fs::temp_directory_path() / ("pravex-app-" + std::to_string(random()));
+    std::error_code error;
+    if (fs::create_directory(folder, error)) return folder;
+  }
+  std::abort();
 }
+
+}  // namespace
+
+Sandbox::Sandbox() : root_(NewTemporaryFolder()) { fs::create_directories(Release()); }
 
 Sandbox::~Sandbox() {
   std::error_code ignored;
+  // Windows refuses to delete read-only files.
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root_, ignored)) {
+    fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add, ignored);
+  }
   fs::remove_all(root_, ignored);
 }
 
@@ -54,7 +70,7 @@ std::vector<std::string> TreeOf(const fs::path& folder) {
   std::vector<std::string> names;
   if (!fs::is_directory(folder)) return names;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-    std::string name = fs::relative(entry.path(), folder).string();
+    std::string name = fs::relative(entry.path(), folder).generic_string();
     if (entry.is_directory()) name += '/';
     names.push_back(name);
   }
@@ -101,6 +117,10 @@ RunResult RunUpdater(Prompts& prompts, const RunOptions& options,
   window.show();
   result.exitStatus = loop.exec();
   return result;
+}
+
+QString FolderText(const fs::path& folder) {
+  return QString::fromStdString(platform::DisplayText(platform::AsFolder(folder)));
 }
 
 QStringList WithoutTimes(const QStringList& lines) {

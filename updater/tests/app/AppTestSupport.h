@@ -1,5 +1,5 @@
-// In-process runs of the real main window on Qt's offscreen platform, in a
-// sandbox whose drives lie in a temporary folder.
+// In-process runs of the real main window on Qt's offscreen platform (the
+// minimal one on Windows), in a sandbox whose drives lie in a temporary folder.
 #pragma once
 
 #include <QString>
@@ -87,6 +87,10 @@ struct RunResult {
 // and the log. `onLine` sees every log line as it is added, with the window.
 RunResult RunUpdater(Prompts& prompts, const RunOptions& options,
                      const std::function<void(TFPrincipal&, const QString&)>& onLine = {});
+
+// A folder as the window and the prompts show it: with the platform's
+// separator at the end.
+QString FolderText(const fs::path& folder);
 
 // Replaces the hh:mm:ss of the time lines by "T", for comparing logs.
 QStringList WithoutTimes(const QStringList& lines);

@@ -94,6 +94,10 @@ TEST(HousekeepingRun, StepsWriteNoLineAndTheDllsFolderIsMerged) {
   EXPECT_EQ(ReadFile(target / "dlls" / "a.dll"), "new a");
 }
 
+// A folder in the way of one file: the Linux copy reports that file. Wine's
+// shell copies around it and reports success; the shell's failure on Windows
+// is tested with the platform layer.
+#ifndef _WIN32
 TEST(HousekeepingRun, DllsFileThatCannotBeCopiedIsReportedAndCounted) {
   Sandbox box;
   WriteFile(box.Release() / "dlls" / "sub" / "x.dll", "x");
@@ -112,3 +116,4 @@ TEST(HousekeepingRun, DllsFileThatCannotBeCopiedIsReportedAndCounted) {
   EXPECT_TRUE(run.lines.contains(QStringLiteral("Arquivos não copiados: 1")));
   EXPECT_EQ(ReadFile(box.BackOffice() / "dlls" / "y.dll"), "y");
 }
+#endif

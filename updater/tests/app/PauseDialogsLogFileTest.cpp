@@ -24,6 +24,8 @@ using namespace apptest;
 
 namespace {
 
+#ifndef _WIN32
+
 std::string CommandOutput(const std::string& command) {
   std::string output;
   if (FILE* pipe = popen(command.c_str(), "r")) {
@@ -34,6 +36,7 @@ std::string CommandOutput(const std::string& command) {
   }
   return output;
 }
+#endif
 
 }  // namespace
 
@@ -64,6 +67,9 @@ TEST(RealPause, EachCopyWaitsAtLeastOneSecondWithTheWindowResponsive) {
   EXPECT_TRUE(bandMoved) << "the busy bar stood still during the pause";
 }
 
+// Windows opens the shell's folder browser, which the end-to-end run under
+// Wine answers; the RTF log is read back there too, by unrtf outside Wine.
+#ifndef _WIN32
 // The names under `parent` in the dialog's tree, once the model has read them.
 QStringList ShownNames(const QAbstractItemModel& model, const QModelIndex& parent) {
   QStringList names;
@@ -200,3 +206,4 @@ TEST(LogFile, UnrtfReadsBackTheLinesOfTheWindow) {
   for (const QString& line : run.lines) expected << line.simplified();
   EXPECT_EQ(lines, expected) << html;
 }
+#endif

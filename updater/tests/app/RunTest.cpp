@@ -1,8 +1,11 @@
 // Whole update runs of the real window: the log, the target tree, the
 // prompts and the exit status.
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <QCheckBox>
 #include <QEventLoop>
@@ -19,6 +22,12 @@ using namespace apptest;
 namespace {
 
 const QString kStars = QStringLiteral("************");
+
+#ifdef _WIN32
+constexpr bool kWindows = true;
+#else
+constexpr bool kWindows = false;
+#endif
 
 QStringList Header(const QString& system = QStringLiteral("SISTEMA GERENCIAL TARVO")) {
   return {kStars, system, kStars, QStringLiteral("Iniciando atualização \"EXECUTÁVEIS\""), kStars};
@@ -76,7 +85,7 @@ TEST(UpdateRun, ExampleRunLogsEveryLineInOrderAndUpdatesTheTarget) {
   const QStringList expected = Header() + Copied("alpha.dll") + Copied("PROGRAMA.INI") + ExeDone() +
                                NFeStart() + Copied("beta.xml") + NFeDone() + Summary();
   EXPECT_EQ(WithoutTimes(run.lines), expected);
-  EXPECT_EQ(targetShown.toStdString(), box.BackOffice().string() + "/");
+  EXPECT_EQ(targetShown, FolderText(box.BackOffice()));
 
   // A case-blind destination: ALPHA.DLL is replaced, no alpha.dll beside it.
   EXPECT_EQ(TreeOf(box.BackOffice()),
@@ -164,13 +173,12 @@ TEST_P(MissingDefaultFolder, AsksForTheFolderAndStopsOnCancel) {
   EXPECT_EQ(run.exitStatus, c.exitStatus);
   ASSERT_GE(prompts.messages.size(), 1);
   EXPECT_EQ(prompts.messages[0],
-            QStringLiteral("Diretório padrão de instalação não encontrado:\n     \"%1/\"\n"
+            QStringLiteral("Diretório padrão de instalação não encontrado:\n     \"%1\"\n"
                            "Informe o diretório onde o Sistema Gerencial Tarvo está instalado.")
-                .arg(QString::fromStdString(box.BackOffice().string())));
+                .arg(FolderText(box.BackOffice())));
   EXPECT_EQ(prompts.dialogPrompts, QStringList{"Diretório de instalação"});
   EXPECT_EQ(prompts.dialogRoots,
-            QStringList{c.driveCExists ? QString::fromStdString((box.Mnt() / "c").string() + "/")
-                                       : QStringLiteral("/")});
+            QStringList{c.driveCExists ? FolderText(box.Mnt() / "c") : QStringLiteral("/")});
   if (!c.answer) {
     EXPECT_EQ(prompts.messages.size(), 2);
     EXPECT_EQ(prompts.messages[1], "Problemas na atualização.\nA atualização será finalizada.");
@@ -225,15 +233,19 @@ TEST(UpdateRun, CopiesOnlyPlainFilesOfTheReleaseInCaseBlindOrder) {
   WriteFile(box.Release() / "sub" / "inner.txt", "i");
   WriteFile(box.Release() / "readonly.txt", "r");
   fs::permissions(box.Release() / "readonly.txt", fs::perms::owner_read | fs::perms::group_read);
+#ifndef _WIN32
   ASSERT_EQ(mkfifo((box.Release() / "pipe").c_str(), 0644), 0);
+#endif
   FakePrompts prompts;
   const RunResult run = RunUpdater(prompts, box.Options());
 
   EXPECT_EQ(WithoutTimes(run.lines), Header() + Copied("A.exe") + Copied("b.dll") + Copied("c.ini") +
                                          Copied("readonly.txt") + ExeDone() + Summary());
   EXPECT_EQ(TreeOf(box.BackOffice()), (std::vector<std::string>{"A.exe", "b.dll", "c.ini", "readonly.txt"}));
-  EXPECT_EQ(fs::status(box.BackOffice() / "readonly.txt").permissions() & fs::perms::all,
-            fs::perms::owner_read | fs::perms::group_read);
+  // Windows has only the read-only attribute: no write bit for anyone.
+  const fs::perms expected = kWindows ? fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read
+                                      : fs::perms::owner_read | fs::perms::group_read;
+  EXPECT_EQ(fs::status(box.BackOffice() / "readonly.txt").permissions() & fs::perms::all, expected);
 }
 
 struct OwnFileCase {

@@ -49,6 +49,7 @@ using testing_tree::WriteFile;
 
 #ifndef _WIN32
 constexpr bool kPosix = true;
+const Path kDefaultMountRoot = "/mnt";
 
 void MakeFifo(const Path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }
 
@@ -156,6 +157,7 @@ class ReplacedKernelCall {
 };
 #else
 constexpr bool kPosix = false;
+const Path kDefaultMountRoot;  // the machine's own drives
 #endif
 
 const platform::FolderEntry* FindEntry(const std::vector<platform::FolderEntry>& entries,
@@ -174,7 +176,7 @@ TEST(PathMapping, MapsDrivePathsBelowTheMountRoot) {
   platform::SetDriveMountRootForTesting(mount.path());
   struct Case {
     const char* windows;
-    const char* mappedBelowRoot;  // on Linux; on Windows the path stays as it is
+    const char* mappedBelowRoot;
   };
   const Case cases[] = {
       {"C:\\Norvale\\GTarvo\\", "c/Norvale/GTarvo/"},
@@ -183,11 +185,13 @@ TEST(PathMapping, MapsDrivePathsBelowTheMountRoot) {
       {"C:\\Norvale\\Frente de caixa\\", "c/Norvale/Frente de caixa/"},
   };
   for (const Case& c : cases) {
-    const Path expected = kPosix ? Path(mount.path().string() + "/" + c.mappedBelowRoot)
-                                 : Path(c.windows);
+    const Path expected = Path(mount.path().string() + "/" + c.mappedBelowRoot);
     EXPECT_EQ(platform::FromWindowsPath(c.windows), expected) << c.windows;
   }
-  platform::SetDriveMountRootForTesting("/mnt");
+  platform::SetDriveMountRootForTesting(kDefaultMountRoot);
+  if (!kPosix) {
+    EXPECT_EQ(platform::FromWindowsPath("C:\\Norvale\\").native(), Path("C:\\Norvale\\").native());
+  }
 }
 
 TEST(PathMapping, MapsWindows1252TextToTheNativeName) {
@@ -231,15 +235,19 @@ TEST(PathMapping, DriveRootOfTheProgramsFile) {
       {root + "/c/../../elsewhere/Pravex", "/"},
   };
 #else
+  TempFolder mount;
+  const std::string root = mount.path().string();
   const std::pair<std::string, std::string> cases[] = {
       {"D:\\Release\\Pravex.exe", "D:\\"},
       {"\\\\server\\share\\release\\Pravex.exe", "\\\\server\\share\\"},
+      {root + "\\d\\Release\\Pravex.exe", root + "\\d\\"},
   };
+  platform::SetDriveMountRootForTesting(mount.path());
 #endif
   for (const auto& [file, drive] : cases) {
     EXPECT_EQ(platform::DriveRootOf(file), Path(drive)) << file;
   }
-  platform::SetDriveMountRootForTesting("/mnt");
+  platform::SetDriveMountRootForTesting(kDefaultMountRoot);
 }
 
 TEST(PathMapping, OwnExecutableIsThisTestProgram) {
@@ -247,6 +255,28 @@ TEST(PathMapping, OwnExecutableIsThisTestProgram) {
   EXPECT_TRUE(own.is_absolute());
   EXPECT_TRUE(platform::IsFile(own));
   EXPECT_EQ(own.stem(), Path("updater_platform_tests"));
+}
+
+// Windows compares names as its file system does; Linux byte for byte.
+TEST(PathMapping, OwnFileNameIsComparedAsTheFileSystemComparesNames) {
+  struct Case {
+    const char* listed;
+    const char* own;
+    bool onWindows, onLinux;
+  };
+  const Case cases[] = {
+      {"Pravex.exe", "Pravex.exe", true, true},
+      {"Pravex.exe", "pravex.EXE", true, false},
+      {"PRAVEX.EXE", "pravex.exe", true, false},
+      {"\xC3\x81gua.exe", "\xC3\xA1GUA.EXE", true, false},  // "Água.exe", "áGUA.EXE"
+      {"Pravex.exe", "Pravex.ex", false, false},
+      {"Pravex.exe", "Pravex.exe ", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::IsOwnFileName(platform::PathFromUtf8(c.listed), platform::PathFromUtf8(c.own)),
+              kPosix ? c.onLinux : c.onWindows)
+        << c.listed << " / " << c.own;
+  }
 }
 
 TEST(DisplayText, ShowsNamesAsValidUtf8OnOneLine) {
@@ -519,6 +549,26 @@ TEST_F(SafeCopy, ReadOnlyDestinationFolderFails) {
   ExpectTarget({{"new.dll", "old"}});
 }
 
+// The log file in a folder where no file may be created (the root of C: for
+// a standard user on Windows) but whose existing file may be changed.
+TEST_F(SafeCopy, LogFileIsWrittenInPlaceWhenNoTemporaryFileCanBeMade) {
+  WriteFile(dir / "target/atu.txt", "previous run");
+  SetMode(dir / "target/atu.txt", 0666);
+  SetMode(dir / "target", 0555);
+  SetMode(dir.path(), 0755);
+  const bool replacedSafely = WithoutPrivileges(
+      [&] { return platform::WriteFileReplacing(dir / "target/atu.txt", "x").ok; });
+  const bool writtenInPlace = WithoutPrivileges(
+      [&] { return platform::WriteFileReplacingOrInPlace(dir / "target/atu.txt", "{\\rtf1 new}").ok; });
+  const bool missingCreated = WithoutPrivileges(
+      [&] { return platform::WriteFileReplacingOrInPlace(dir / "target/other.txt", "x").ok; });
+  SetMode(dir / "target", 0755);
+  EXPECT_FALSE(replacedSafely);
+  EXPECT_TRUE(writtenInPlace);
+  EXPECT_FALSE(missingCreated);
+  ExpectTarget({{"new.dll", "old"}, {"atu.txt", "{\\rtf1 new}"}});
+}
+
 TEST_F(SafeCopy, UnreadableSourceFails) {
   SetMode(from(), 0200);
   const platform::Outcome outcome =
@@ -689,8 +739,48 @@ TEST(RemoveFile, DeletesFilesButNotFolders) {
 }
 
 // ---------------------------------------------------------------------------
-// The folder copy (the merge into an existing folder is the Linux copy's own;
-// the Windows shell's is tested with the housekeeping)
+// The folder copy
+
+// On every update after the first the installation has a dlls folder: the
+// copy must merge into it, not land inside it.
+TEST(ShellCopyFolder, MergesIntoTheInstalledFolderAndCreatesAMissingOne) {
+  struct Case {
+    const char* what;
+    Tree before;
+    Tree after;  // of target/dlls
+  };
+  const Case cases[] = {
+      {"installed dlls with an old and an extra file",
+       {{"release/dlls/old.dll", "new"}, {"release/dlls/new.dll", "added"},
+        {"release/dlls/sub/x.dll", "x"}, {"target/dlls/old.dll", "old"},
+        {"target/dlls/extra.dll", "extra"}},
+       {{"extra.dll", "extra"}, {"new.dll", "added"}, {"old.dll", "new"}, {"sub/", ""},
+        {"sub/x.dll", "x"}}},
+      {"no installed dlls",
+       {{"release/dlls/a.dll", "a"}, {"release/dlls/sub/x.dll", "x"}, {"target/", ""}},
+       {{"a.dll", "a"}, {"sub/", ""}, {"sub/x.dll", "x"}}},
+  };
+  for (const Case& c : cases) {
+    TempFolder dir;
+    MakeTree(dir.path(), c.before);
+    for (const char* run : {"first update", "second update"}) {
+      EXPECT_TRUE(platform::ShellCopyFolder(dir / "release/dlls", dir / "target/dlls", nullptr).empty())
+          << c.what << ", " << run;
+      EXPECT_EQ(ReadTree(dir / "target/dlls"), c.after) << c.what << ", " << run;
+    }
+  }
+}
+
+TEST(ShellCopyFolder, AReleaseWithoutDllsOrWithAnEmptyOneChangesNothing) {
+  for (const bool emptyFolder : {false, true}) {
+    TempFolder dir;
+    MakeTree(dir.path(), {{"target/dlls/a.dll", "a"}, {"release/", ""}});
+    if (emptyFolder) MakeTree(dir.path(), {{"release/dlls/", ""}});
+    EXPECT_TRUE(platform::ShellCopyFolder(dir / "release/dlls", dir / "target/dlls", nullptr).empty())
+        << emptyFolder;
+    EXPECT_EQ(ReadTree(dir / "target"), (Tree{{"dlls/", ""}, {"dlls/a.dll", "a"}})) << emptyFolder;
+  }
+}
 
 #ifndef _WIN32
 TEST(ShellCopyFolder, LeavesOutSpecialFilesAndLinkLoops) {

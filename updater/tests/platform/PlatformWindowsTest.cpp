@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "Platform.h"
 #include "TempTree.h"
+#include "WindowsText.h"
 
 namespace {
 
@@ -99,6 +101,92 @@ TEST(WindowsSafeCopy, ReadOnlyDestinationStaysAsItWas) {
   EXPECT_EQ(ReadTree(dir / "target"), (Tree{{"a.dll", "old"}}));
 }
 
+// CopyFile refuses an existing hidden destination with "access denied", as it
+// refuses a read-only one; so does the safe copy, and nothing is waited for.
+TEST(WindowsSafeCopy, HiddenDestinationIsRefusedLikeAReadOnlyOne) {
+  for (const DWORD attribute : {DWORD{FILE_ATTRIBUTE_HIDDEN}, DWORD{FILE_ATTRIBUTE_READONLY}}) {
+    TempFolder dir;
+    MakeTree(dir.path(), {{"release/a.dll", "new"}, {"target/a.dll", "old"}});
+    SetAttributes(dir / "target/a.dll", attribute);
+    int waits = 0;
+    const platform::Outcome outcome = platform::CopyFileReplacing(
+        dir / "release/a.dll", dir / "target/a.dll", [&](int) { ++waits; });
+    EXPECT_FALSE(outcome.ok) << attribute;
+    EXPECT_EQ(outcome.reason, platform::windows_detail::ReasonOf(ERROR_ACCESS_DENIED)) << attribute;
+    EXPECT_EQ(waits, 0) << attribute;
+    MakeWritable(dir / "target/a.dll");
+    EXPECT_EQ(ReadTree(dir / "target"), (Tree{{"a.dll", "old"}})) << attribute;
+  }
+}
+
+// A destination held open by another program without delete sharing, as a
+// running program or a loaded DLL is. The handle is this process's own, which
+// Windows treats the same way.
+class InUseDestination : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MakeTree(dir.path(), {{"release/a.dll", "new"}, {"target/a.dll", "old"}});
+    holder = ::CreateFileW((dir / "target/a.dll").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE) << ::GetLastError();
+  }
+  void TearDown() override { Release(); }
+  void Release() {
+    if (holder != INVALID_HANDLE_VALUE) ::CloseHandle(holder);
+    holder = INVALID_HANDLE_VALUE;
+  }
+  platform::Outcome Copy(const platform::InUseWait& wait) {
+    return platform::CopyFileReplacing(dir / "release/a.dll", dir / "target/a.dll", wait);
+  }
+
+  TempFolder dir;
+  HANDLE holder = INVALID_HANDLE_VALUE;
+};
+
+TEST_F(InUseDestination, StillInUseAfterFiveWaitsOfOneSecondFailsWithTheReason) {
+  std::vector<int> waits;
+  const platform::Outcome outcome = Copy([&](int ms) { waits.push_back(ms); });
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.reason, platform::kInUseReason);
+  EXPECT_EQ(waits, (std::vector<int>{1000, 1000, 1000, 1000, 1000}));
+  Release();
+  EXPECT_EQ(ReadTree(dir / "target"), (Tree{{"a.dll", "old"}}));
+}
+
+TEST_F(InUseDestination, ReplacedOnceTheOtherProgramLetsGo) {
+  int waits = 0;
+  const platform::Outcome outcome = Copy([&](int) {
+    if (++waits == 2) Release();
+  });
+  EXPECT_TRUE(outcome.ok) << outcome.reason;
+  EXPECT_EQ(waits, 2);
+  EXPECT_EQ(ReadTree(dir / "target"), (Tree{{"a.dll", "new"}}));
+}
+
+// Other failures keep the system's own text and are not retried.
+TEST(WindowsSafeCopy, AFolderInTheWayIsNotTakenForAFileInUse) {
+  TempFolder dir;
+  MakeTree(dir.path(), {{"release/a.dll", "new"}, {"target/a.dll/", ""}});
+  int waits = 0;
+  const platform::Outcome outcome = platform::CopyFileReplacing(
+      dir / "release/a.dll", dir / "target/a.dll", [&](int) { ++waits; });
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_NE(outcome.reason, platform::kInUseReason);
+  EXPECT_EQ(waits, 0);
+}
+
+TEST(WindowsText, SystemMessagesOfSeveralLinesBecomeOneLine) {
+  const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+      {L"Acesso negado.\r\n", L"Acesso negado."},
+      {L"Primeira linha.\r\nSegunda linha.\r\n", L"Primeira linha. Segunda linha."},
+      {L"Um \r\n\r\n  dois\ntr\u00EAs\r", L"Um dois tr\u00EAs"},
+      {L"Sem  quebra, dois espa\u00E7os", L"Sem  quebra, dois espa\u00E7os"},
+  };
+  for (const auto& [message, line] : cases) {
+    EXPECT_EQ(platform::windows_detail::OneLine(message), std::wstring(line));
+  }
+}
+
 TEST(WindowsRemoveFile, LeavesAReadOnlyFile) {
   TempFolder dir;
   WriteFile(dir / "listaArqAutenticar.txt", "x");
@@ -127,11 +215,9 @@ TEST(WindowsShellCopyFolder, CopiesTheFolderWithEverythingInIt) {
        {{NOT_ANSI_NAME "/dlls/a.dll", "a"}, {NOT_ANSI_NAME "/dlls/sub/b.dll", "b"},
         {OTHER_NOT_ANSI_NAME "/", ""}},
        dlls},
-      // The shell puts the copy inside a folder that exists already.
       {"existing destination folder", "release/dlls", "target/dlls",
        {{"release/dlls/a.dll", "a"}, {"release/dlls/sub/b.dll", "b"}, {"target/dlls/old.dll", "o"}},
-       {{"old.dll", "o"}, {"dlls/", ""}, {"dlls/a.dll", "a"}, {"dlls/sub/", ""},
-        {"dlls/sub/b.dll", "b"}}},
+       {{"old.dll", "o"}, {"a.dll", "a"}, {"sub/", ""}, {"sub/b.dll", "b"}}},
   };
   for (const Case& c : cases) {
     TempFolder dir;
@@ -140,6 +226,23 @@ TEST(WindowsShellCopyFolder, CopiesTheFolderWithEverythingInIt) {
         << c.what;
     EXPECT_EQ(ReadTree(dir / U8(c.to)), c.after) << c.what;
   }
+}
+
+// The shell's own code, not a Win32 error text, and one failure for the whole
+// folder, which the run counts among the files not copied.
+// A source file that another program holds open without sharing makes the
+// copy fail (Wine's shell then ends with 1223 and reports an abort).
+TEST(WindowsShellCopyFolder, AFailedShellCopyIsOneFailureWithTheShellsCode) {
+  TempFolder dir;
+  MakeTree(dir.path(), {{"release/dlls/a.dll", "a"}, {"target/", ""}});
+  const HANDLE holder = ::CreateFileW((dir / "release/dlls/a.dll").c_str(), GENERIC_READ, 0, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  const auto failures = platform::ShellCopyFolder(dir / "release/dlls", dir / "target/dlls", nullptr);
+  ::CloseHandle(holder);
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_TRUE(failures[0].relativePath.empty());
+  EXPECT_EQ(failures[0].reason.rfind("a cópia de pastas do Windows ", 0), 0u) << failures[0].reason;
 }
 
 // In the ANSI code page a letter it lacks would become '?', a wildcard: the

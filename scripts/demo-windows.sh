@@ -1,0 +1,115 @@
+#!/bin/sh
+# ./x demo windows: builds Pravex.exe and runs it under Wine on the bundled
+# sample release (updater/demo/release, on drive D:) and installation
+# (updater/demo/installation, as C:\Norvale\Frente de caixa\ of a Wine prefix
+# of the demo's own), then prints the saved C:\atu.txt and what changed in the
+# installation. With a display the window shows there; without one it runs
+# under Xvfb, a screenshot is saved and the summary box is answered.
+set -eu
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+
+echo "==> the static Qt for Windows (built once; about half an hour the first time)"
+scripts/qt-mingw.sh
+qt=$(scripts/qt-mingw.sh --prefix)
+
+build=build/demo-windows
+echo "==> building Pravex.exe in $build"
+cmake --preset mingw -B "$build" -DNV_QT_MINGW_PREFIX="$qt" -DNV_BUILD_ACCTFUNCS=OFF \
+  -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" --target Pravex -j2 >/dev/null
+pravex=$top/$build/updater/src/Pravex.exe
+
+wine=/usr/lib/wine/wine64 server=/usr/lib/wine/wineserver
+export WINEPREFIX="$top/$build/wine" WINEDEBUG=-all LC_ALL=C.UTF-8
+export WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
+
+work=$(mktemp -d /tmp/pravex-demo-windows-XXXXXX)
+xvfb=""
+install="$WINEPREFIX/drive_c/Norvale/Frente de caixa"
+cleanup() {
+  "$server" -k 2>/dev/null || true
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$work" "$WINEPREFIX/dosdevices/d:"
+}
+trap cleanup EXIT
+
+headless=yes
+if [ -n "${DISPLAY:-}" ] && xdotool getdisplaygeometry >/dev/null 2>&1; then headless=no; fi
+shots=$top/build/demo-windows-screenshots
+if [ $headless = yes ]; then
+  rm -rf "$shots"; mkdir -p "$shots"
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb=$!
+  exec 3>&-
+  for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+  DISPLAY=:$(cat "$work/display")
+  export DISPLAY
+  echo "==> no display: running under Xvfb on $DISPLAY, screenshots in $shots"
+fi
+
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "==> creating the Wine prefix $WINEPREFIX"
+  "$wine" wineboot --init >/dev/null 2>&1 || true
+  "$server" -w
+  # A new prefix does not list Wine's own Tahoma, and Wine has no Courier New:
+  # Liberation Mono, made to its metrics, stands in. Qt would fall back to a
+  # serif face for both.
+  mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+  cp /usr/share/wine/fonts/tahoma*.ttf /usr/share/fonts/truetype/liberation/LiberationMono-*.ttf \
+    "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+  "$wine" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Courier New' /d 'Liberation Mono' /f \
+    >/dev/null 2>&1 || true
+  "$server" -w
+fi
+
+mkdir -p "$work/d"
+ln -sfn "$work/d" "$WINEPREFIX/dosdevices/d:"
+cp -R updater/demo/release "$work/d/Release"
+cp "$pravex" "$work/d/Release/Pravex.exe"
+rm -rf "$WINEPREFIX/drive_c/Norvale" "$WINEPREFIX/drive_c/atu.txt"
+mkdir -p "$WINEPREFIX/drive_c/Norvale"
+cp -R updater/demo/installation "$install"
+
+snapshot() {
+  (cd "$install" && { find . -type f -exec md5sum {} + | sed 's/^\([0-9a-f]*\)  \(.*\)$/\2\t\1/'
+                      find . -mindepth 1 -type d | sed 's|$|/\tfolder|'; } | sort)
+}
+snapshot >"$work/before"
+
+printf '%s\n' '==> running D:\Release\Pravex.exe under Wine'
+status=0
+"$wine" 'D:\Release\Pravex.exe' &
+pid=$!
+n=0
+while kill -0 $pid 2>/dev/null; do
+  sleep 0.5
+  [ $headless = yes ] || continue
+  n=$((n + 1))
+  [ $n -eq 4 ] && import -window root "$shots/window.png" 2>/dev/null || true
+  if [ -e "$WINEPREFIX/drive_c/atu.txt" ]; then
+    [ -e "$shots/summary.png" ] || { sleep 0.5; import -window root "$shots/summary.png" 2>/dev/null || true; }
+    box=$(xdotool search --onlyvisible --name 'Sistemas Norvale Tecnologia$' 2>/dev/null | tail -n 1)
+    [ -n "$box" ] && { xdotool windowfocus "$box" 2>/dev/null || true; xdotool key Return 2>/dev/null || true; }
+  fi
+done
+wait $pid || status=$?
+echo "==> Pravex.exe ended with exit status $status"
+
+log=$WINEPREFIX/drive_c/atu.txt
+if [ -f "$log" ]; then
+  printf '%s\n' '==> the saved log (C:\atu.txt), read back by unrtf:'
+  unrtf --text "$log" 2>/dev/null | iconv -f ISO-8859-1 -t UTF-8 | grep -v '^###' | sed '/^-*$/d;s/^/    /'
+else
+  echo "==> no log file was saved"
+fi
+
+snapshot >"$work/after"
+printf '%s\n' '==> what changed in the installation (C:\Norvale\Frente de caixa\):'
+join -t "$(printf '\t')" -a1 -a2 -e - -o 0,1.2,2.2 "$work/before" "$work/after" | awk -F'\t' '
+  $2 == "-" { print "    added    " $1; next }
+  $3 == "-" { print "    removed  " $1; next }
+  $2 != $3  { print "    replaced " $1 }'
+[ $headless = yes ] && echo "==> screenshots: $shots"
+exit $status

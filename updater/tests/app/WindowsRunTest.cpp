@@ -1,0 +1,85 @@
+// What only the Windows program has: the own file named in another letter
+// case, a destination in use while the window stays live, and Qt's texts in
+// Portuguese compiled in.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTimer>
+#include <QTranslator>
+
+#include "AppTestSupport.h"
+#include "BusyBar.h"
+#include "UPrincipal.h"
+
+using namespace apptest;
+
+// GetModuleFileNameW gives the name as typed at launch ("pravex" gives
+// pravex.EXE), the listing as stored: the updater still passes itself over.
+TEST(WindowsRun, OwnFileStartedInAnotherLetterCaseIsPassedOver) {
+  Sandbox box;
+  fs::create_directories(box.BackOffice());
+  WriteFile(box.Release() / "Pravex.exe", "updater");
+  WriteFile(box.Release() / "z.dll", "z");
+  RunOptions options = box.Options();
+  options.ownExecutable = box.Release() / "pravex.EXE";
+  FakePrompts prompts;
+  const RunResult run = RunUpdater(prompts, options);
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(TreeOf(box.BackOffice()), std::vector<std::string>{"z.dll"});
+  EXPECT_TRUE(run.lines.contains(QStringLiteral("\"z.dll\" copiado")));
+}
+
+// Another program holds the installed file open without delete sharing and
+// lets go after a second and a half: the copy waits, the busy bar moves, and
+// the file is replaced with the usual two lines.
+TEST(WindowsRun, DestinationInUseIsRetriedWithTheWindowLive) {
+  Sandbox box;
+  WriteFile(box.Release() / "a.dll", "new");
+  WriteFile(box.BackOffice() / "a.dll", "old");
+  HANDLE holder = ::CreateFileW((box.BackOffice() / "a.dll").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  QTimer::singleShot(1500, [&] {
+    ::CloseHandle(holder);
+    holder = INVALID_HANDLE_VALUE;
+  });
+  FakePrompts prompts;
+  int bandAtAnnounce = -1;
+  bool bandMoved = false;
+  const RunResult run = RunUpdater(prompts, box.Options(), [&](TFPrincipal& w, const QString& line) {
+    const auto* bar = w.findChild<BusyBar*>(QStringLiteral("pbGeral"));
+    if (line == "Copiando \"a.dll\"") bandAtAnnounce = bar->BandLeft();
+    if (line == "\"a.dll\" copiado") bandMoved = bar->BandLeft() != bandAtAnnounce;
+  });
+  if (holder != INVALID_HANDLE_VALUE) ::CloseHandle(holder);
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_TRUE(bandMoved) << "the busy bar stood still while the copy waited";
+  EXPECT_EQ(ReadFile(box.BackOffice() / "a.dll"), "new");
+}
+
+TEST(WindowsRun, DestinationStillInUseIsReportedWithTheReason) {
+  Sandbox box;
+  WriteFile(box.Release() / "a.dll", "new");
+  WriteFile(box.BackOffice() / "a.dll", "old");
+  const HANDLE holder = ::CreateFileW((box.BackOffice() / "a.dll").c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                      nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  FakePrompts prompts;
+  const RunResult run = RunUpdater(prompts, box.Options());
+  ::CloseHandle(holder);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_TRUE(run.lines.contains(QStringLiteral(
+      "*** Erro: Não foi possível copiar \"a.dll\": o arquivo está em uso por outro programa")))
+      << run.lines.join('\n').toStdString();
+  EXPECT_EQ(ReadFile(box.BackOffice() / "a.dll"), "old");
+}
+
+TEST(WindowsRun, QtTranslationsArePortugueseAndCompiledIn) {
+  QTranslator translator;
+  ASSERT_TRUE(translator.load(QStringLiteral(":/translations/qtbase_pt_BR.qm")));
+  EXPECT_EQ(translator.language(), "pt_BR");
+  EXPECT_EQ(translator.translate("QPlatformTheme", "Cancel"), "Cancelar");
+}

@@ -1,0 +1,16 @@
+# Pravex.exe as a user on Windows runs it, under Wine: its import table and
+# version resource, read on the build machine, and whole runs of the real
+# program in a Wine prefix of its own, under an Xvfb of its own.
+
+add_test(NAME pravex.exe.imports
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/check_exe.sh ${CMAKE_OBJDUMP} $<TARGET_FILE:Pravex>)
+
+# A second Windows program that holds a file of the installation open.
+add_executable(pravex_hold_file HoldFile.cpp)
+target_link_options(pravex_hold_file PRIVATE -municode)
+
+add_test(NAME pravex_wine_e2e
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine-e2e.sh $<TARGET_FILE:Pravex>
+          $<TARGET_FILE:pravex_hold_file> ${NV_WINE64} ${NV_WINESERVER}
+          ${CMAKE_BINARY_DIR}/wine-e2e ${CMAKE_BINARY_DIR}/wine-e2e-screenshots)
+set_tests_properties(pravex_wine_e2e PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)

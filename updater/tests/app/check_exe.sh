@@ -1,0 +1,44 @@
+#!/bin/sh
+# Checks Pravex.exe as a Windows user gets it (read with MinGW's objdump): a
+# GUI-subsystem program that needs only Windows' own DLLs (no MinGW runtime,
+# no Qt DLL beside it), with a version resource.
+#   check_exe.sh OBJDUMP EXE
+set -eu
+objdump=$1
+exe=$2
+table=$("$objdump" -p "$exe")
+oneline() { echo "$1" | tr '\n' ' '; }
+status=0
+
+subsystem=$(echo "$table" | awk '$1 == "Subsystem" { print $2 }')
+if [ "$subsystem" != "00000002" ]; then
+  echo "check_exe: $exe is not a Windows GUI program (subsystem $subsystem)" >&2
+  status=1
+fi
+
+# Windows' own DLLs and API sets; anything else would have to lie beside the program.
+imported=$(echo "$table" | awk '/DLL Name:/ { print $3 }')
+foreign=$(echo "$imported" | grep -viE '^(api-ms-win-[a-z0-9-]+|advapi32|authz|comctl32|comdlg32|crypt32|d3d9|d3d11|d3d12|dwmapi|dxgi|gdi32|imm32|kernel32|mpr|msvcrt|netapi32|ntdll|ole32|oleaut32|setupapi|shcore|shell32|shlwapi|user32|userenv|uxtheme|version|winmm|winspool\.drv|ws2_32|wtsapi32)\.dll$' || true)
+if [ -n "$foreign" ]; then
+  echo "check_exe: $exe needs DLLs that are not Windows' own: $(oneline "$foreign")" >&2
+  status=1
+fi
+
+# The version resource's strings are UTF-16 in the .rsrc section: looked for
+# as hex digits of that section.
+hex_of() { od -An -tx1 -v | tr -d ' \n'; }
+rsrc=$(mktemp)
+"${objdump%objdump}objcopy" -O binary --only-section=.rsrc "$exe" "$rsrc"
+resources=$(hex_of <"$rsrc")
+rm -f "$rsrc"
+for text in 'Atualização dos Sistemas Norvale Tecnologia' 'ProductName' 'Pravex' 'FileVersion'; do
+  needle=$(printf '%s' "$text" | iconv -f UTF-8 -t UTF-16LE | hex_of)
+  case "$resources" in
+    *"$needle"*) ;;
+    *) echo "check_exe: $exe has no \"$text\" in its resources" >&2; status=1 ;;
+  esac
+done
+
+size=$(wc -c <"$exe")
+[ $status -eq 0 ] && echo "$exe: Windows GUI, $size bytes, imports: $(oneline "$imported")"
+exit $status

@@ -1,0 +1,231 @@
+#!/bin/sh
+# End-to-end runs of the real Pravex.exe under Wine, as a user on Windows
+# starts it: the release lies on drive D: (a dosdevices link to a temporary
+# folder) and the program is started by its Windows path there; each case's
+# installation is laid out in the prefix's drive C: and removed after it; the
+# message boxes and the folder dialog are answered with xdotool on an Xvfb of
+# this script's own; the log is read back from C:\atu.txt with unrtf.
+#
+#   wine-e2e.sh PRAVEX.EXE HOLD_FILE.EXE WINE64 WINESERVER PREFIX SHOTS   (exit 77: skipped)
+#
+# PREFIX is this test's own Wine prefix, made on the first run (Wine's own
+# folders stay between runs); SHOTS receives screenshots of the window.
+set -eu
+pravex=$1 holder=$2 wine=$3 server=$4 prefix=$5 shots=$6
+skip() { echo "SKIPPED: $*"; exit 77; }
+for tool in Xvfb xdotool unrtf import; do
+  command -v $tool >/dev/null || skip "$tool is not installed"
+done
+
+export WINEPREFIX="$prefix" WINEDEBUG=-all LC_ALL=C.UTF-8
+export WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
+unset WAYLAND_DISPLAY
+
+work=$(mktemp -d /tmp/pravex-wine-e2e-XXXXXX)
+xvfb=""
+cleanup() {
+  "$server" -k 2>/dev/null || true
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$work" "$prefix/dosdevices/d:"
+  rm -rf "$prefix/drive_c/Norvale" "$prefix/drive_c/Instalacao" "$prefix/drive_c/atu.txt"
+}
+trap cleanup EXIT
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+exec 3>&-
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "Xvfb did not start"; exit 1; }
+export DISPLAY=:$(cat "$work/display")
+
+# The prefix, once: Wine's Tahoma is put where Windows keeps its fonts, since
+# a new prefix does not list it and Qt would fall back to a serif face.
+if [ ! -f "$prefix/system.reg" ]; then
+  echo "creating the Wine prefix $prefix"
+  "$wine" wineboot --init >/dev/null 2>&1 || true
+  "$server" -w
+  mkdir -p "$prefix/drive_c/windows/Fonts"
+  cp /usr/share/wine/fonts/tahoma*.ttf "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
+  # Wine has no Courier New: Liberation Mono, made to its metrics, stands in,
+  # as on Linux.
+  cp /usr/share/fonts/truetype/liberation/LiberationMono-*.ttf "$prefix/drive_c/windows/Fonts/" \
+    2>/dev/null || true
+  "$wine" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Courier New' /d 'Liberation Mono' /f \
+    >/dev/null 2>&1 || true
+  "$server" -w
+fi
+# One server for all the cases; it ends with the script.
+"$server" -p </dev/null >/dev/null 2>&1
+
+release_drive=$work/d
+ln -sfn "$release_drive" "$prefix/dosdevices/d:"
+drive_c=$prefix/drive_c
+release=$release_drive/Release
+rm -rf "$shots"; mkdir -p "$shots"
+
+fail=0
+check() { if ! eval "$1"; then echo "FAILED [$case]: $1"; fail=1; fi; }
+
+# Lays out a new release with the program in it, and removes the previous
+# case's installation and log.
+new_case() {
+  case=$1
+  rm -rf "$release_drive" "$drive_c/Norvale" "$drive_c/Instalacao" "$drive_c/atu.txt"
+  mkdir -p "$release"
+  cp "$pravex" "$release/Pravex.exe"
+}
+
+# Windows seen so far; `answer` acts on the next new one whose name matches,
+# after a screenshot named $shot when that is set.
+seen="" shot=""
+visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; }
+# answer NAME_REGEX SECONDS KEYS...: waits for a new visible window, gives it
+# the focus and types the keys.
+answer() {
+  name=$1 seconds=$2; shift 2
+  tries=$((seconds * 5))
+  while [ $tries -gt 0 ]; do
+    for id in $(visible "$name"); do
+      case " $seen " in *" $id "*) continue ;; esac
+      seen="$seen $id"
+      sleep 0.3
+      xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id" 2>/dev/null || true
+      if [ -n "$shot" ]; then import -window root "$shots/$shot.png" 2>/dev/null || true; shot=""; fi
+      for key in "$@"; do xdotool key --clearmodifiers "$key"; sleep 0.2; done
+      return 0
+    done
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.2; tries=$((tries - 1))
+  done
+  return 1
+}
+
+title='Sistemas Norvale Tecnologia'
+# start: runs the program by its Windows path and waits for its window.
+start() {
+  seen=""
+  "$wine" 'D:\Release\Pravex.exe' >"$work/out" 2>&1 &
+  pid=$!
+  answer "$title\$" 30 || { echo "FAILED [$case]: the window did not show"; fail=1; }
+}
+# finish: answers the summary box once the log is saved, and collects the status.
+finish() {
+  for _ in $(seq 150); do [ -e "$drive_c/atu.txt" ] && break; kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+  [ -n "${1:-}" ] && { sleep 0.5; import -window root "$shots/$1.png" 2>/dev/null || true; }
+  answer "$title\$" 10 Return || true
+  wait_status
+}
+wait_status() {
+  status=0
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "FAILED [$case]: the program did not end"; fail=1; kill "$pid" 2>/dev/null || true
+  fi
+  wait "$pid" || status=$?
+}
+# The saved log as plain lines (unrtf writes Latin-1 and folds runs of blanks).
+log_lines() {
+  unrtf --text "$drive_c/atu.txt" 2>/dev/null | iconv -f ISO-8859-1 -t UTF-8 \
+    | grep -v '^###' | sed '/^-*$/d;s/[0-9][0-9]:[0-9][0-9]:[0-9][0-9]$/T/'
+}
+
+# --- the normal run: the example release, with the housekeeping and a dlls
+# folder merged into the installed one -------------------------------------
+new_case normal
+target=$drive_c/Norvale/GTarvo
+mkdir -p "$release/NFe" "$release/dlls/sub" "$target/dlls"
+printf '[PROGRAMA]\r\nNome=G\r\n' >"$release/PROGRAMA.INI"
+echo "new alpha" >"$release/alpha.dll"
+echo "beta" >"$release/NFe/beta.xml"
+echo "x" >"$release/dlls/sub/x.dll"
+echo "new" >"$release/dlls/old.dll"
+echo "old alpha" >"$target/ALPHA.DLL"
+echo "old" >"$target/dlls/old.dll"
+echo "extra" >"$target/dlls/extra.dll"
+echo "old list" >"$target/listaArqAutenticar.txt"
+echo "pad" >"$target/ORDERPAD.INI"
+start
+sleep 1; import -window root "$shots/window.png" 2>/dev/null || true
+finish summary
+check '[ "$status" -eq 0 ]'
+check '[ "$(cat "$target/ALPHA.DLL")" = "new alpha" ]'
+check '[ "$(ls "$target" | grep -ic "^alpha.dll$")" -eq 1 ]'
+check '[ ! -e "$target/Pravex.exe" ]'
+check '[ "$(cat "$target/NFe/beta.xml")" = "beta" ]'
+check '[ -d "$target/NFe/schemas" ]'
+check '[ "$(cat "$target/dlls/old.dll")" = "new" ] && [ -f "$target/dlls/extra.dll" ]'
+check '[ -f "$target/dlls/sub/x.dll" ] && [ ! -e "$target/dlls/dlls" ]'
+check '[ -f "$target/PRESALE.INI" ] && [ ! -e "$target/ORDERPAD.INI" ]'
+check '[ ! -e "$target/listaArqAutenticar.txt" ]'
+check 'head -c 6 "$drive_c/atu.txt" | grep -q "{.rtf1"'
+printf '%s\n' '************' 'SISTEMA GERENCIAL TARVO' '************' \
+  'Iniciando atualização "EXECUTÁVEIS"' '************' \
+  'Copiando "alpha.dll"' '"alpha.dll" copiado' 'Copiando "PROGRAMA.INI"' '"PROGRAMA.INI" copiado' \
+  'Atualização "EXECUTÁVEIS" finalizada' '************' 'Iniciando atualização "NFe"' '************' \
+  'Copiando "beta.xml"' '"beta.xml" copiado' 'Atualização "NFe" finalizada' '************' \
+  'ATUALIZAÇÃO CONCLUÍDA' 'Início: T' 'Fim : T' '************' >"$work/expected"
+log_lines >"$work/log"
+check 'cmp -s "$work/expected" "$work/log" || { diff "$work/expected" "$work/log"; false; }'
+
+# --- the default folder is missing and the user picks one in the shell's
+# folder browser: C: is selected at first; Right opens it, and typing the
+# start of a name selects that folder, as in Explorer's tree.
+new_case chosen
+mkdir -p "$drive_c/Instalacao"
+echo "a" >"$release/a.dll"
+start
+answer "$title\$" 20 Return || { echo "FAILED [$case]: no message box"; fail=1; }
+shot=folder-dialog
+answer "." 20 Right I n s t Return || { echo "FAILED [$case]: no folder dialog"; fail=1; }
+finish
+check '[ "$status" -eq 0 ]'
+check '[ "$(cat "$drive_c/Instalacao/a.dll" 2>/dev/null)" = "a" ]'
+check 'log_lines | grep -qx "\"a.dll\" copiado"'
+
+# --- the same, cancelled: the two-line message, no copy, no log ------------
+new_case cancel
+echo "a" >"$release/a.dll"
+start
+answer "$title\$" 20 Return || { echo "FAILED [$case]: no message box"; fail=1; }
+answer "." 20 Escape || { echo "FAILED [$case]: no folder dialog"; fail=1; }
+answer "$title\$" 20 Return || { echo "FAILED [$case]: no message after the cancel"; fail=1; }
+wait_status
+check '[ "$status" -eq 2 ]'
+check '[ ! -e "$drive_c/atu.txt" ] && [ ! -e "$release_drive/atu.txt" ]'
+check '[ ! -e "$drive_c/Norvale" ]'
+
+# --- a failed copy: a folder where a file should land ------------------------
+new_case failed
+target=$drive_c/Norvale/GTarvo
+mkdir -p "$target/b.dll"
+echo "a" >"$release/a.dll"
+echo "b" >"$release/b.dll"
+start
+finish
+check '[ "$status" -eq 1 ]'
+check '[ "$(cat "$target/a.dll")" = "a" ] && [ -d "$target/b.dll" ]'
+check 'log_lines | grep -q "^\*\*\* Erro: Não foi possível copiar \"b.dll\": ."'
+check 'log_lines | grep -qx "ATUALIZAÇÃO CONCLUÍDA COM ERROS"'
+check 'log_lines | grep -qx "Arquivos não copiados: 1"'
+
+# --- a file in use: another Wine process holds the installed file open for
+# longer than the five retries --------------------------------------------
+new_case in-use
+target=$drive_c/Norvale/GTarvo
+mkdir -p "$target"
+echo "old" >"$target/busy.dll"
+echo "new" >"$release/busy.dll"
+"$wine" "$holder" 'C:\Norvale\GTarvo\busy.dll' 30 >"$work/held" 2>&1 &
+hold=$!
+for _ in $(seq 100); do grep -q held "$work/held" 2>/dev/null && break; sleep 0.1; done
+start
+finish
+kill "$hold" 2>/dev/null || true
+"$server" -k 2>/dev/null || true  # ends the holder too
+check '[ "$status" -eq 1 ]'
+check '[ "$(cat "$target/busy.dll")" = "old" ]'
+check 'log_lines | grep -qx "\*\*\* Erro: Não foi possível copiar \"busy.dll\": o arquivo está em uso por outro programa"'
+
+[ $fail -eq 0 ] && echo "wine e2e: every case passed; screenshots in $shots"
+exit $fail
