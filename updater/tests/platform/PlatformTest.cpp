@@ -556,16 +556,17 @@ TEST_F(SafeCopy, LogFileIsWrittenInPlaceWhenNoTemporaryFileCanBeMade) {
   SetMode(dir / "target/atu.txt", 0666);
   SetMode(dir / "target", 0555);
   SetMode(dir.path(), 0755);
-  const bool replacedSafely = WithoutPrivileges(
-      [&] { return platform::WriteFileReplacing(dir / "target/atu.txt", "x").ok; });
-  const bool writtenInPlace = WithoutPrivileges(
-      [&] { return platform::WriteFileReplacingOrInPlace(dir / "target/atu.txt", "{\\rtf1 new}").ok; });
-  const bool missingCreated = WithoutPrivileges(
-      [&] { return platform::WriteFileReplacingOrInPlace(dir / "target/other.txt", "x").ok; });
+  const platform::Outcome replacedSafely = WithoutPrivileges(
+      [&] { return platform::WriteFileReplacing(dir / "target/atu.txt", "x"); });
+  const platform::Outcome writtenInPlace = WithoutPrivileges(
+      [&] { return platform::WriteFileReplacingOrInPlace(dir / "target/atu.txt", "{\\rtf1 new}"); });
+  const platform::Outcome missingCreated = WithoutPrivileges(
+      [&] { return platform::WriteFileReplacingOrInPlace(dir / "target/other.txt", "x"); });
   SetMode(dir / "target", 0755);
-  EXPECT_FALSE(replacedSafely);
-  EXPECT_TRUE(writtenInPlace);
-  EXPECT_FALSE(missingCreated);
+  EXPECT_FALSE(replacedSafely.ok);
+  EXPECT_EQ(replacedSafely.reason, std::strerror(EACCES));
+  EXPECT_TRUE(writtenInPlace.ok) << writtenInPlace.reason;
+  EXPECT_FALSE(missingCreated.ok);
   ExpectTarget({{"new.dll", "old"}, {"atu.txt", "{\\rtf1 new}"}});
 }
 
