@@ -4,7 +4,6 @@
 // new one, after a kill or a power cut alike.
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -22,6 +22,7 @@
 #include "BusyBar.h"
 #include "FileList.h"
 #include "GradientProgressBar.h"
+#include "MachineSkip.h"
 #include "UPrincipal.h"
 
 using namespace apptest;
@@ -102,7 +103,7 @@ TEST(Window, WrappedNewestLineIsWhollyOnScreen) {
                                 {"c3-" + std::string(60, 'x') + ".dll", 3}};
   Sandbox box;
   fs::create_directories(box.BackOffice());
-  for (int i = 0; i < 8; ++i) WriteFile(box.Release() / ("a" + std::to_string(i) + ".dll"), "a");
+  for (char i = '0'; i < '8'; ++i) WriteFile(box.Release() / (std::string("a") + i + ".dll"), "a");
   for (const Case& c : cases) WriteFile(box.Release() / c.name, "c");
   FakePrompts prompts;
   std::map<QString, int> rowsSeen;
@@ -124,16 +125,23 @@ TEST(Window, WrappedNewestLineIsWhollyOnScreen) {
     EXPECT_EQ(panel->textCursor().selectedText(), line);
     rowsSeen[line] = block.layout()->lineCount();
   });
+#ifndef _WIN32
+  // The rows are those of the panel's font as Linux draws it (Liberation Mono
+  // for Courier New); Wine's minimal platform draws another font.
   for (const Case& c : cases) {
     EXPECT_EQ(rowsSeen[QStringLiteral("Copiando \"%1\"").arg(QString::fromStdString(c.name))], c.rows) << c.name;
   }
+#endif
   EXPECT_GT(linesBelowTheFold, 10);
 }
 
-// The test program loads Qt's translations as the program does.
+// The test program loads Qt's translations as the program does: from its
+// resources where they are compiled in (Windows), else from Qt's folder.
 TEST(Window, QtsOwnTextsArePortuguese) {
   const QString file = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_pt_BR.qm";
-  if (!QFileInfo::exists(file)) GTEST_SKIP() << file.toStdString() << " missing (qt6-translations-l10n)";
+  if (!QFileInfo::exists(QStringLiteral(":/translations/qtbase_pt_BR.qm")) && !QFileInfo::exists(file)) {
+    SKIP_OR_FAIL_IN_CI(file.toStdString() + " missing (qt6-translations-l10n)");
+  }
   QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), "Cancelar");
   Sandbox box;
