@@ -14,14 +14,7 @@ pravex=$1
 limit=30  # seconds one case may take; CTest's timeout covers all of them
 title="Atualização dos Sistemas Norvale Tecnologia"
 
-skip() {
-  if [ "${CI:-}" = true ]; then
-    echo "FAILED: $* (CI=true: this machine is expected to run the end-to-end test)"
-    exit 1
-  fi
-  echo "SKIPPED: $*"
-  exit 77
-}
+. "$(dirname "$0")/e2e-common.sh"
 
 command -v Xvfb >/dev/null || skip "Xvfb is not installed"
 command -v xdotool >/dev/null || skip "xdotool is not installed"
@@ -35,14 +28,7 @@ trap '[ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir -m 700 "$work/run"
 export XDG_RUNTIME_DIR="$work/run"
 
-# A display of our own; -displayfd writes the number it chose.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-exec 3>&-
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "Xvfb did not start"; exit 1; }
-display=:$(cat "$work/display")
+start_xvfb "$work"
 
 # The release on drive D:, the installation on drive C: of the case's drives.
 lay_out() {
@@ -61,7 +47,7 @@ lay_out() {
 answers=""
 run_case() {
   status=0
-  DISPLAY=$display unshare -m sh -c '
+  unshare -m sh -c '
     mount --make-rprivate / && mount --bind "$1" /mnt || exit 125
     "$2" &
     pid=$!

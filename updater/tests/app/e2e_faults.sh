@@ -9,11 +9,7 @@
 # Usage: e2e_faults.sh PRAVEX   (exit 77: skipped)
 set -eu
 pravex=$1
-# A CI machine has root, Xvfb and unshare -m: there a skip is a failure.
-skip() {
-  if [ "${CI:-}" = true ]; then echo "FAILED: $* (CI=true)"; exit 1; fi
-  echo "SKIPPED: $*"; exit 77
-}
+. "$(dirname "$0")/e2e-common.sh"
 
 [ "$(id -u)" -eq 0 ] || skip "not root: a private mount namespace needs root"
 command -v Xvfb >/dev/null || skip "Xvfb is not installed"
@@ -29,13 +25,7 @@ export XDG_RUNTIME_DIR="$work/run"
 # The system's failure texts in the lines below are the C locale's.
 export LC_ALL=C.UTF-8
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-exec 3>&-
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "Xvfb did not start"; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb "$work"
 
 fail=0
 check() { if ! eval "$1"; then echo "FAILED [$case]: $1"; fail=1; fi; }

@@ -12,7 +12,7 @@
 # folders stay between runs); SHOTS receives screenshots of the window.
 set -eu
 pravex=$1 holder=$2 wine=$3 server=$4 prefix=$5 shots=$6
-skip() { echo "SKIPPED: $*"; exit 77; }
+. "$(dirname "$0")/e2e-common.sh"
 for tool in Xvfb xdotool unrtf import; do
   command -v $tool >/dev/null || skip "$tool is not installed"
 done
@@ -31,13 +31,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-exec 3>&-
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "Xvfb did not start"; exit 1; }
-export DISPLAY=:$(cat "$work/display")
+start_xvfb "$work"
 
 # The prefix, once: Wine's Tahoma is put where Windows keeps its fonts, since
 # a new prefix does not list it and Qt would fall back to a serif face.
