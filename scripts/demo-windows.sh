@@ -8,6 +8,7 @@
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
+. scripts/desktop.sh
 
 echo "==> the static Qt for Windows (built once; about half an hour the first time)"
 scripts/qt-mingw.sh
@@ -39,30 +40,11 @@ if [ -n "${DISPLAY:-}" ] && xdotool getdisplaygeometry >/dev/null 2>&1; then hea
 shots=$top/build/demo-windows-screenshots
 if [ $headless = yes ]; then
   rm -rf "$shots"; mkdir -p "$shots"
-  exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb=$!
-  exec 3>&-
-  for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-  DISPLAY=:$(cat "$work/display")
-  export DISPLAY
+  start_xvfb "$work" 640x480
   echo "==> no display: running under Xvfb on $DISPLAY, screenshots in $shots"
 fi
 
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  echo "==> creating the Wine prefix $WINEPREFIX"
-  "$wine" wineboot --init >/dev/null 2>&1 || true
-  "$server" -w
-  # A new prefix does not list Wine's own Tahoma, and Wine has no Courier New:
-  # Liberation Mono, made to its metrics, stands in. Qt would fall back to a
-  # serif face for both.
-  mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
-  cp /usr/share/wine/fonts/tahoma*.ttf /usr/share/fonts/truetype/liberation/LiberationMono-*.ttf \
-    "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
-  "$wine" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Courier New' /d 'Liberation Mono' /f \
-    >/dev/null 2>&1 || true
-  "$server" -w
-fi
+make_wine_prefix "$wine" "$server"
 
 mkdir -p "$work/d"
 ln -sfn "$work/d" "$WINEPREFIX/dosdevices/d:"

@@ -14,6 +14,7 @@
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
+. scripts/desktop.sh
 [ "${1:-}" = windows ] && exec scripts/demo-windows.sh
 
 build=build/demo
@@ -52,13 +53,7 @@ if [ -n "${DISPLAY:-}" ] && xdotool getdisplaygeometry >/dev/null 2>&1; then hea
 shots=$top/build/demo-screenshots
 if [ $headless = yes ]; then
   rm -rf "$shots"; mkdir -p "$shots"
-  exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb=$!
-  exec 3>&-
-  for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-  DISPLAY=:$(cat "$work/display")
-  export DISPLAY
+  start_xvfb "$work" 640x480
   echo "==> no display: running under Xvfb on $DISPLAY, screenshots in $shots"
 fi
 

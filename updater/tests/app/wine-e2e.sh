@@ -33,22 +33,7 @@ trap cleanup EXIT
 
 start_xvfb "$work"
 
-# The prefix, once: Wine's Tahoma is put where Windows keeps its fonts, since
-# a new prefix does not list it and Qt would fall back to a serif face.
-if [ ! -f "$prefix/system.reg" ]; then
-  echo "creating the Wine prefix $prefix"
-  "$wine" wineboot --init >/dev/null 2>&1 || true
-  "$server" -w
-  mkdir -p "$prefix/drive_c/windows/Fonts"
-  cp /usr/share/wine/fonts/tahoma*.ttf "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
-  # Wine has no Courier New: Liberation Mono, made to its metrics, stands in,
-  # as on Linux.
-  cp /usr/share/fonts/truetype/liberation/LiberationMono-*.ttf "$prefix/drive_c/windows/Fonts/" \
-    2>/dev/null || true
-  "$wine" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Courier New' /d 'Liberation Mono' /f \
-    >/dev/null 2>&1 || true
-  "$server" -w
-fi
+make_wine_prefix "$wine" "$server"
 # One server for all the cases; it ends with the script.
 "$server" -p </dev/null >/dev/null 2>&1
 
