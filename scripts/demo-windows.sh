@@ -10,7 +10,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 . scripts/desktop.sh
 
-echo "==> the static Qt for Windows (built once; about half an hour the first time)"
+echo "==> the static Qt for Windows (built once; about 20 minutes the first time)"
 scripts/qt-mingw.sh
 qt=$(scripts/qt-mingw.sh --prefix)
 

@@ -86,7 +86,7 @@ phase() { echo "qt-mingw: [$(( $(date +%s) - started ))s] $*"; }
 work=$(mktemp -d "$cache/build-$hash.XXXXXX")
 trap 'rm -rf "$work"' EXIT INT TERM
 
-phase "building Qt $upstream for Windows once (about half an hour on 2 cores); cache: $prefix"
+phase "building Qt $upstream for Windows once (about 20 minutes on 2 cores); cache: $prefix"
 
 # --- source: a private apt configuration that only adds deb-src entries ---------------------
 phase "fetching the qt6-base $host_version source package"
