@@ -62,6 +62,17 @@ void SetResult(const char* result, Text& out, ISC_SHORT& outNull) {
   std::memcpy(out.str, result, out.length);
 }
 
+// A cut of the one argument CODE, for the messages of PlnCtaMain and PlnCtaRoot.
+template <typename In, typename Out>
+void RunCut(char* (*cut)(char*), const In& in, Out& out) {
+  if (in.codeNull) {
+    out.resultNull = FB_TRUE;
+    return;
+  }
+  ArgumentBuffer code(in.code);
+  SetResult(cut(code.data()), out.result, out.resultNull);
+}
+
 }  // namespace
 
 // FB_UDR_EXECUTE_FUNCTION names the call's status and context, which these
@@ -99,14 +110,7 @@ FB_UDR_BEGIN_FUNCTION(PlnCtaMain)
     (FB_INTL_VARCHAR(kTextBytes, kCharsetNone), result)
   );
 
-  FB_UDR_EXECUTE_FUNCTION {
-    if (in->codeNull) {
-      out->resultNull = FB_TRUE;
-      return;
-    }
-    ArgumentBuffer code(in->code);
-    SetResult(lumidra::ParentCode(code.data()), out->result, out->resultNull);
-  }
+  FB_UDR_EXECUTE_FUNCTION { RunCut(lumidra::ParentCode, *in, *out); }
 FB_UDR_END_FUNCTION
 
 FB_UDR_BEGIN_FUNCTION(PlnCtaRoot)
@@ -117,14 +121,7 @@ FB_UDR_BEGIN_FUNCTION(PlnCtaRoot)
     (FB_INTL_VARCHAR(kTextBytes, kCharsetNone), result)
   );
 
-  FB_UDR_EXECUTE_FUNCTION {
-    if (in->codeNull) {
-      out->resultNull = FB_TRUE;
-      return;
-    }
-    ArgumentBuffer code(in->code);
-    SetResult(lumidra::RootCode(code.data()), out->result, out->resultNull);
-  }
+  FB_UDR_EXECUTE_FUNCTION { RunCut(lumidra::RootCode, *in, *out); }
 FB_UDR_END_FUNCTION
 
 #pragma GCC diagnostic pop

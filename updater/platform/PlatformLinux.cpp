@@ -19,6 +19,7 @@
 #include "CaseFold.h"
 #include "LinuxErrors.h"
 #include "LinuxKernelCalls.h"
+#include "LinuxReadOnly.h"
 #include "Platform.h"
 #include "ProfileText.h"
 #include "Utf8.h"
@@ -213,12 +214,11 @@ bool RenameNoReplace(const Path& from, const Path& to) {
 
 bool CreateSingleFolder(const Path& path) { return ::mkdir(path.c_str(), 0777) == 0; }
 
-// A file that its owner may not write stays, as Windows keeps a read-only
-// file: an unlink on Linux needs only the folder to be writable.
+// A read-only file stays (LinuxReadOnly.h).
 bool RemoveFile(const Path& path) {
   struct stat st;
   if (::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-  if (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return false;
+  if (linux_detail::IsReadOnlyMode(st)) return false;
   return ::unlink(path.c_str()) == 0;
 }
 

@@ -14,6 +14,7 @@
 
 #include "LinuxErrors.h"
 #include "LinuxKernelCalls.h"
+#include "LinuxReadOnly.h"
 #include "Platform.h"
 #include "TempName.h"
 
@@ -177,12 +178,10 @@ void ReleaseCachedPages(const Path& to) {
   }
 }
 
-// A file that its owner may not write counts as read-only, as the Windows
-// attribute does: it is not replaced. Only the mode bits decide, so root is
-// refused as well.
+// A read-only file (LinuxReadOnly.h) is not replaced.
 bool IsReadOnlyFile(const Path& path) {
   struct stat st;
-  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
+  return ::lstat(path.c_str(), &st) == 0 && linux_detail::IsReadOnlyMode(st);
 }
 
 // Makes the rename itself durable. A failure here is not reported: the file

@@ -1,9 +1,9 @@
 #include "UPrincipal.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPalette>
-#include <QAbstractTextDocumentLayout>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>

@@ -13,4 +13,17 @@ skip() {
   exit 77
 }
 
+# Skips unless every named command is installed.
+require_commands() {
+  for command in "$@"; do
+    command -v "$command" >/dev/null || skip "$command is not installed"
+  done
+}
+
+# Skips unless this process may make a private mount namespace, in which the
+# runs get a /mnt of their own.
+require_private_mounts() {
+  unshare -m true 2>/dev/null || skip "unshare -m refused (a private mount namespace needs root)"
+}
+
 . "$(dirname "$0")/../../../scripts/desktop.sh"

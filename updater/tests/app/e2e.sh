@@ -16,10 +16,8 @@ title="Atualização dos Sistemas Norvale Tecnologia"
 
 . "$(dirname "$0")/e2e-common.sh"
 
-command -v Xvfb >/dev/null || skip "Xvfb is not installed"
-command -v xdotool >/dev/null || skip "xdotool is not installed"
-command -v unrtf >/dev/null || skip "unrtf is not installed"
-unshare -m true 2>/dev/null || skip "unshare -m refused (a private mount namespace needs root)"
+require_commands Xvfb xdotool unrtf
+require_private_mounts
 
 work=$(mktemp -d /tmp/pravex-e2e-XXXXXX)
 xvfb=""

@@ -11,11 +11,8 @@ set -eu
 pravex=$1
 . "$(dirname "$0")/e2e-common.sh"
 
-[ "$(id -u)" -eq 0 ] || skip "not root: a private mount namespace needs root"
-command -v Xvfb >/dev/null || skip "Xvfb is not installed"
-command -v xdotool >/dev/null || skip "xdotool is not installed"
-command -v unrtf >/dev/null || skip "unrtf is not installed"
-unshare -m true 2>/dev/null || skip "unshare -m refused"
+require_commands Xvfb xdotool unrtf
+require_private_mounts
 
 work=$(mktemp -d /tmp/pravex-faults-XXXXXX)
 xvfb=""

@@ -13,9 +13,7 @@
 set -eu
 pravex=$1 holder=$2 wine=$3 server=$4 prefix=$5 shots=$6
 . "$(dirname "$0")/e2e-common.sh"
-for tool in Xvfb xdotool unrtf import; do
-  command -v $tool >/dev/null || skip "$tool is not installed"
-done
+require_commands Xvfb xdotool unrtf import
 
 export WINEPREFIX="$prefix" WINEDEBUG=-all LC_ALL=C.UTF-8
 export WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
