@@ -22,9 +22,16 @@ if(_nv_in_try_compile OR NOT CMAKE_CROSSCOMPILING OR NOT WIN32)
   return()
 endif()
 
-# Debian's wine64 keeps its binaries off the PATH.
+# Debian's wine64 and wine32 keep their binaries off the PATH. 32-bit programs
+# run with wine32's loader; the prefix it creates serves both architectures.
 find_program(NV_WINE64 wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 find_program(NV_WINESERVER wineserver PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  find_program(NV_WINE32 wine PATHS /usr/lib/wine NO_DEFAULT_PATH REQUIRED)
+  set(NV_WINE ${NV_WINE32})
+else()
+  set(NV_WINE ${NV_WINE64})
+endif()
 
 set(NV_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine)
 set(NV_WINE_RUN ${CMAKE_BINARY_DIR}/wine-run)

@@ -20,6 +20,15 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
+# wine32 (32-bit Windows programs, for the 32-bit DLLs' tests) is a package of
+# the i386 architecture, which dpkg knows only once it is added.
+case " $missing " in
+  *" wine32 "*)
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+      echo "deps: adding the i386 architecture to dpkg, for wine32"
+      dpkg --add-architecture i386
+    fi ;;
+esac
 apt-get update -q >/dev/null
 # shellcheck disable=SC2086
 apt-get install -y -q --no-install-recommends $missing >/dev/null

@@ -47,5 +47,60 @@ TEST_F(LoadedDll, FunctionsResolvedByNameGiveEveryCase) {
   ExpectAllCases(loaded);
 }
 
+#if defined(__i386__)
+// On 32-bit x86 the C calling convention (cdecl) leaves the arguments on the
+// stack for the caller to remove; a stdcall function removes them itself
+// (ret N), and a server that calls it as cdecl then removes them a second
+// time. So each function is called here by hand, as a cdecl caller does, and
+// the stack pointer after the call must still be below both arguments. Two
+// arguments are pushed for every function: a cdecl callee ignores the ones it
+// does not take, and a stdcall one would remove exactly the ones it takes.
+struct CdeclCall {
+  char* result;
+  unsigned bytesLeftOnStack;
+};
+
+CdeclCall CallAsCdecl(FARPROC function, char* first, const char* second) {
+  char* result;
+  unsigned left;
+  // esi (kept across calls by both conventions) holds the stack pointer of
+  // before the pushes; the callee may change eax, ecx and edx.
+  asm volatile(
+      "movl %%esp, %%esi\n\t"
+      "pushl %[second]\n\t"
+      "pushl %[first]\n\t"
+      "call *%[function]\n\t"
+      "movl %%esp, %%ecx\n\t"
+      "movl %%esi, %%esp\n\t"
+      "subl %%ecx, %%esi\n\t"
+      : "=a"(result), "=&S"(left)
+      : [function] "r"(function), [first] "r"(first), [second] "r"(second)
+      : "ecx", "edx", "memory", "cc");
+  return {result, left};
+}
+
+TEST_F(LoadedDll, FunctionsLeaveTheirArgumentsToTheCaller) {
+  struct Call {
+    const char* name;
+    const char* code;
+    const char* mask;
+    const char* result;
+  };
+  const Call calls[] = {{"PlnCtaFormat", "1.2.3", "9.99.999", "1.02.003"},
+                        {"PlnCtaMain", "1.02.003", nullptr, "1.02"},
+                        {"PlnCtaRoot", "1.02.003", nullptr, "1"}};
+  for (const Call& c : calls) {
+    SCOPED_TRACE(c.name);
+    const FARPROC function = ::GetProcAddress(module_, c.name);
+    ASSERT_NE(function, nullptr);
+    HeapText code(c.code, kFormatBufferSize);
+    const CdeclCall call = CallAsCdecl(function, code.data(), c.mask);
+    EXPECT_EQ(call.bytesLeftOnStack, 2 * sizeof(void*)) << "the callee removed its arguments itself";
+    EXPECT_EQ(call.result, code.data());
+    EXPECT_EQ(code.text(), c.result);
+  }
+}
+#endif
+
 }  // namespace
 }  // namespace lumidra::testing
