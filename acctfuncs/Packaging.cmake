@@ -3,8 +3,8 @@
 #   Linux:   a Debian package (cpack -G DEB) that puts libLumidra.so in the UDF
 #            folder and libLumidraUdr.so in the plugins/udr folder of Debian's
 #            Firebird 3, and the scripts under /usr/share/lumidra/sql;
-#   Windows: a .zip (cpack -G ZIP) with Lumidra.dll, LumidraUdr.dll, sql/ and
-#            the README.
+#   Windows: a .zip (cpack -G ZIP) per architecture, lumidra-<version>-win32.zip
+#            and -win64.zip, with Lumidra.dll, LumidraUdr.dll, sql/ and the README.
 # `./x package` builds both.
 
 set(LUMIDRA_VERSION 1.0.0)
@@ -46,12 +46,18 @@ set(CPACK_PACKAGE_VENDOR Norvale)
 set(CPACK_PACKAGE_CONTACT Norvale)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
   "Account-code SQL functions for Firebird (PlnCtaFormat, PlnCtaMain, PlnCtaRoot)")
+# Installed files are stripped with CMAKE_STRIP: the host's for the Debian
+# package, MinGW's of the target's architecture for the zips (set by the
+# MinGW toolchain files).
 set(CPACK_STRIP_FILES ON)
 if(WIN32)
+  # One zip per architecture: a server loads only DLLs of its own bitness.
   set(CPACK_GENERATOR ZIP)
-  set(CPACK_SYSTEM_NAME win64)
-  # MinGW's strip, not the host's.
-  set(CPACK_STRIP_FILES OFF)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(CPACK_SYSTEM_NAME win32)
+  else()
+    set(CPACK_SYSTEM_NAME win64)
+  endif()
 else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -4,7 +4,7 @@
 set -u
 cd "$(dirname "$0")/.."
 
-presets="asan tsan fuzz mingw ci"
+presets="asan tsan fuzz mingw mingw32 ci"
 jobs=$(nproc 2>/dev/null || echo 2)
 failed=""
 

@@ -1,0 +1,38 @@
+#!/bin/sh
+# The Windows zip as a DBA gets it: built with cpack from this build, it must
+# be named for its architecture and hold exactly the two DLLs, the SQL scripts
+# and the README, the DLLs stripped (no symbol table, no debug sections) and
+# of the build's architecture.
+#   check_zip.sh BUILD_DIR OBJDUMP ARCH     (ARCH: win32 or win64)
+set -eu
+build=$1
+objdump=$2
+arch=$3
+work=$(mktemp -d "${TMPDIR:-/tmp}/lumidra-zip.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+(cd "$work" && cpack -G ZIP --config "$build/CPackConfig.cmake" -B "$work/cpack" >"$work/cpack.log" 2>&1) ||
+  { cat "$work/cpack.log"; exit 1; }
+zip=$(ls "$work"/cpack/lumidra-*-"$arch".zip 2>/dev/null) || { echo "no lumidra-*-$arch.zip:"; ls "$work/cpack"; exit 1; }
+mkdir "$work/x"
+(cd "$work/x" && cmake -E tar xf "$zip")
+top=$(basename "$zip" .zip)
+
+failures=0
+fail() { echo "FAILED: $1"; failures=$((failures + 1)); }
+
+listed=$(cd "$work/x/$top" && find . -type f | sed 's|^\./||' | sort)
+expected=$(printf '%s\n' Lumidra.dll LumidraUdr.dll README.md sql/declare-udr.sql sql/declare.sql \
+  sql/drop-udr.sql sql/drop.sql | sort)
+[ "$listed" = "$expected" ] || fail "$(basename "$zip") holds: $(echo "$listed" | tr '\n' ' ')"
+
+case $arch in win32) format=pei-i386 ;; *) format=pei-x86-64 ;; esac
+for dll in Lumidra.dll LumidraUdr.dll; do
+  file=$work/x/$top/$dll
+  [ -f "$file" ] || continue
+  "$objdump" -f "$file" | grep -q "file format $format" || fail "$dll is not $format"
+  "$objdump" -t "$file" | grep -q '^no symbols' || fail "$dll keeps its symbol table"
+  if "$objdump" -h "$file" | grep -q '\.debug'; then fail "$dll keeps debug sections"; fi
+  echo "$(basename "$zip"): $dll $(wc -c <"$file") bytes"
+done
+[ "$failures" -eq 0 ] || exit 1
