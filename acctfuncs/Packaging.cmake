@@ -7,7 +7,18 @@
 #            and -win64.zip, with Lumidra.dll, LumidraUdr.dll, sql/ and the README.
 # `./x package` builds both.
 
-set(LUMIDRA_VERSION 1.0.0)
+# The version and the maintainer are those of the newest entry of
+# debian/changelog, which the Debian package carries as Debian's checks ask.
+file(STRINGS debian/changelog lumidra_changelog_head LIMIT_COUNT 1)
+file(STRINGS debian/changelog lumidra_changelog_trailer REGEX "^ -- " LIMIT_COUNT 1)
+if(NOT lumidra_changelog_head MATCHES "^lumidra \\(([^)]+)\\) ")
+  message(FATAL_ERROR "debian/changelog: the newest entry is not 'lumidra (VERSION) ...'")
+endif()
+set(LUMIDRA_VERSION ${CMAKE_MATCH_1})
+if(NOT lumidra_changelog_trailer MATCHES "^ -- ([^<>]+ <[^<>@]+@[^<>]+>)  ")
+  message(FATAL_ERROR "debian/changelog: no ' -- Name <address>  date' line")
+endif()
+set(LUMIDRA_MAINTAINER ${CMAKE_MATCH_1})
 
 if(WIN32)
   install(TARGETS Lumidra LumidraUdr RUNTIME DESTINATION . COMPONENT Lumidra)
@@ -33,6 +44,15 @@ else()
   install(TARGETS LumidraUdr LIBRARY DESTINATION ${LUMIDRA_FIREBIRD_DIR}/plugins/udr COMPONENT Lumidra)
   set(lumidra_sql_dir share/lumidra/sql)
   set(lumidra_doc_dir share/doc/lumidra)
+  # Debian's own files of a package: the copyright in Debian's machine-readable
+  # form, and the changelog compressed as policy asks (gzip -9n: no name and
+  # no time stamp, so that rebuilds give the same bytes). The version has no
+  # Debian revision (this is the makers' own package), so it is changelog.gz.
+  set(lumidra_changelog_gz ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
+  execute_process(COMMAND gzip -9nc ${CMAKE_CURRENT_SOURCE_DIR}/debian/changelog
+    OUTPUT_FILE ${lumidra_changelog_gz} COMMAND_ERROR_IS_FATAL ANY)
+  install(FILES debian/copyright ${lumidra_changelog_gz}
+    DESTINATION ${lumidra_doc_dir} COMPONENT Lumidra)
 endif()
 install(FILES sql/declare.sql sql/drop.sql sql/declare-udr.sql sql/drop-udr.sql
   DESTINATION ${lumidra_sql_dir} COMPONENT Lumidra)
@@ -43,7 +63,7 @@ set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};Lumidra;/"
 set(CPACK_PACKAGE_NAME lumidra)
 set(CPACK_PACKAGE_VERSION ${LUMIDRA_VERSION})
 set(CPACK_PACKAGE_VENDOR Norvale)
-set(CPACK_PACKAGE_CONTACT Norvale)
+set(CPACK_PACKAGE_CONTACT "${LUMIDRA_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
   "Account-code SQL functions for Firebird (PlnCtaFormat, PlnCtaMain, PlnCtaRoot)")
 # Installed files are stripped with CMAKE_STRIP: the host's for the Debian

@@ -1,6 +1,6 @@
 #!/bin/sh
 # The Debian package on this machine, as a DBA would use it: built with
-# cpack, installed with dpkg -i, both modules declared from the installed
+# cpack, checked with lintian, installed with dpkg -i, both modules declared from the installed
 # scripts and called in a database served by Debian's own Firebird 3 layout
 # (a private configuration folder whose plugins.conf is Debian's unchanged and
 # whose firebird.conf allows legacy functions from Debian's UDF folder), then
@@ -43,6 +43,17 @@ trap 'exit 1' INT TERM
   { cat "$work/cpack.log"; exit 1; }
 deb=$(ls "$work"/cpack/"$package"_*.deb)
 
+failures=0
+fail() { echo "FAILED: $1"; failures=$((failures + 1)); }
+
+# Debian's own checks of a package: an error fails the test, other tags are shown.
+if lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1; then
+  echo "ok: lintian reports no error"
+else
+  fail "lintian reports errors"
+fi
+grep -v 'running with root privileges' "$work/lintian.log" || true
+
 # Which of the package's paths exist before it is installed (shared folders).
 dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\.||; s|/$||' | grep -v '^$' >"$work/paths"
 while read -r path; do
@@ -63,9 +74,6 @@ dpkg_waiting() {
 installed=yes
 dpkg_waiting -i "$deb" || exit 1
 echo "ok: dpkg -i $(basename "$deb")"
-
-failures=0
-fail() { echo "FAILED: $1"; failures=$((failures + 1)); }
 
 udf_dir=$(fb_config --udfdir)
 udr_dir=$(dirname "$udf_dir")/plugins/udr
