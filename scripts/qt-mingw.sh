@@ -20,6 +20,7 @@
 # NV_QT_MINGW_CACHE overrides the cache folder (default /var/cache/norvale-qt-mingw).
 set -eu
 
+here=$(cd "$(dirname "$0")" && pwd)
 cache=${NV_QT_MINGW_CACHE:-/var/cache/norvale-qt-mingw}
 triplet=x86_64-w64-mingw32
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -91,15 +92,8 @@ phase "building Qt $upstream for Windows once (about 20 minutes on 2 cores); cac
 # --- source: a private apt configuration that only adds deb-src entries ---------------------
 phase "fetching the qt6-base $host_version source package"
 mkdir -p "$work/apt/sources" "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/src"
-# Copy the machine's Debian entries with their type turned into deb-src; keys stay as they are.
-for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-  [ -f "$f" ] || continue
-  sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f" >>"$work/apt/sources/src.list"
-done
-for f in /etc/apt/sources.list.d/*.sources; do
-  [ -f "$f" ] || continue
-  sed 's/^Types:.*/Types: deb-src/' "$f" >"$work/apt/sources/$(basename "$f")"
-done
+# The machine's Debian sources as deb-src entries, each once, with the keys the machine gives them.
+"$here/apt-sources.sh" /etc/apt "$work/apt/sources/debian.sources"
 apt_private() {
   apt-get -q \
     -o Dir::Etc::SourceList=/dev/null \
