@@ -9,6 +9,8 @@
 
 # The version and the maintainer are those of the newest entry of
 # debian/changelog, which the Debian package carries as Debian's checks ask.
+# A new entry configures the build again.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS debian/changelog)
 file(STRINGS debian/changelog lumidra_changelog_head LIMIT_COUNT 1)
 file(STRINGS debian/changelog lumidra_changelog_trailer REGEX "^ -- " LIMIT_COUNT 1)
 if(NOT lumidra_changelog_head MATCHES "^lumidra \\(([^)]+)\\) ")
