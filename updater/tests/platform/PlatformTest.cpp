@@ -138,13 +138,13 @@ platform::Outcome WithoutPrivileges(const std::function<platform::Outcome()>& bo
   return {message[0] == '1', message.substr(1)};
 }
 
-// Replaces one of the kernel calls that have a fallback, for the life of the
-// object, so that a test reaches the fallback on any machine.
+// Replaces one of the kernel calls of LinuxKernelCalls.h for the life of the
+// object: to reach a fallback on any machine, or to watch a call.
 template <typename Call>
 class ReplacedKernelCall {
  public:
   ReplacedKernelCall(Call platform::linux_detail::KernelCalls::*member, Call replacement)
-      : slot_(platform::linux_detail::CallsWithFallbacks().*member), saved_(slot_) {
+      : slot_(platform::linux_detail::KernelCallsInUse().*member), saved_(slot_) {
     slot_ = replacement;
   }
   ~ReplacedKernelCall() { slot_ = saved_; }
@@ -625,6 +625,63 @@ TEST_F(SafeCopy, FallbacksWhereTheKernelCannotCopy) {
     EXPECT_EQ(ModeOf(to()), 0640u);
     EXPECT_EQ(fs::last_write_time(to()), stamp);
     EXPECT_EQ(ReadTree(dir / "target").size(), 1u) << "a temporary file was left behind";
+  }
+}
+
+// What each flush of a replace reached, and what `to` named at that moment.
+struct Flush {
+  struct stat flushed;
+  struct stat named;  // st_ino 0: `to` did not exist
+};
+Path flushWatchedName;
+std::vector<Flush> flushes;
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_ino == b.st_ino && a.st_dev == b.st_dev;
+}
+
+// A power cut must find `to` old or whole: the new file's data reaches the
+// disk before the rename gives it the name, and the folder is flushed after
+// the rename, which it holds. The call sequence is all a test can see of that.
+TEST_F(SafeCopy, FlushesTheDataBeforeTheRenameAndTheFolderAfterIt) {
+  using platform::linux_detail::KernelCalls;
+  const ReplacedKernelCall watchedFsync(&KernelCalls::fsync, +[](int fd) {
+    Flush flush{};
+    ::fstat(fd, &flush.flushed);
+    if (::lstat(flushWatchedName.c_str(), &flush.named) != 0) flush.named = {};
+    flushes.push_back(flush);
+    return ::fsync(fd);
+  });
+  struct Case {
+    const char* what;
+    Path destination;
+    bool log;  // written from memory, not copied
+  };
+  const Case cases[] = {
+      {"a copy over an installed file", to(), false},
+      {"a copy of a new file", dir / "target/added.dll", false},
+      {"the log", dir / "target/atu.txt", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    flushes.clear();
+    flushWatchedName = c.destination;
+    const platform::Outcome outcome = c.log ? platform::WriteFileReplacing(c.destination, "{\\rtf1}")
+                                            : platform::CopyFileReplacing(from(), c.destination);
+    ASSERT_TRUE(outcome.ok) << outcome.reason;
+    struct stat file {}, folder {};
+    ASSERT_EQ(::lstat(c.destination.c_str(), &file), 0);
+    ASSERT_EQ(::stat((dir / "target").c_str(), &folder), 0);
+    std::vector<std::string> seen;
+    for (const Flush& flush : flushes) {
+      const char* flushed = SameFile(flush.flushed, file)     ? "the new file"
+                            : SameFile(flush.flushed, folder) ? "its folder"
+                                                              : "another file";
+      const char* when = SameFile(flush.named, file) ? " after the rename" : " before the rename";
+      seen.push_back(std::string(flushed) + when);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"the new file before the rename",
+                                              "its folder after the rename"}));
   }
 }
 
