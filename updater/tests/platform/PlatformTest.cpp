@@ -829,14 +829,28 @@ TEST(ShellCopyFolder, MergesIntoTheInstalledFolderAndCreatesAMissingOne) {
   }
 }
 
-TEST(ShellCopyFolder, AReleaseWithoutDllsOrWithAnEmptyOneChangesNothing) {
-  for (const bool emptyFolder : {false, true}) {
+// A release without dlls copies nothing; an empty one is copied as the empty
+// folder it is (on Windows without asking the shell to copy a wildcard that
+// matches nothing).
+TEST(ShellCopyFolder, AReleaseWithoutDllsOrWithAnEmptyOne) {
+  struct Case {
+    const char* what;
+    Tree before;
+    Tree after;  // of target
+  };
+  const Case cases[] = {
+      {"no release dlls", {{"release/", ""}, {"target/dlls/a.dll", "a"}}, {{"dlls/", ""}, {"dlls/a.dll", "a"}}},
+      {"no dlls at all", {{"release/", ""}, {"target/", ""}}, {}},
+      {"empty release dlls", {{"release/dlls/", ""}, {"target/dlls/a.dll", "a"}},
+       {{"dlls/", ""}, {"dlls/a.dll", "a"}}},
+      {"empty release dlls, none installed", {{"release/dlls/", ""}, {"target/", ""}}, {{"dlls/", ""}}},
+  };
+  for (const Case& c : cases) {
     TempFolder dir;
-    MakeTree(dir.path(), {{"target/dlls/a.dll", "a"}, {"release/", ""}});
-    if (emptyFolder) MakeTree(dir.path(), {{"release/dlls/", ""}});
+    MakeTree(dir.path(), c.before);
     EXPECT_TRUE(platform::ShellCopyFolder(dir / "release/dlls", dir / "target/dlls", nullptr).empty())
-        << emptyFolder;
-    EXPECT_EQ(ReadTree(dir / "target"), (Tree{{"dlls/", ""}, {"dlls/a.dll", "a"}})) << emptyFolder;
+        << c.what;
+    EXPECT_EQ(ReadTree(dir / "target"), c.after) << c.what;
   }
 }
 
