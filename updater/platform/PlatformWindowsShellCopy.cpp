@@ -32,9 +32,9 @@ namespace {
 constexpr FILEOP_FLAGS kShellCopyFlags = FOF_SIMPLEPROGRESS | FOF_ALLOWUNDO | FOF_NOCONFIRMATION;
 static_assert(kShellCopyFlags == 0x0150);
 
-// The shell's code for a copy that was cancelled (DE_OPCANCELLED; no public
-// header defines it), and the Win32 code it gives for the same since it
-// copies through IFileOperation.
+// The shell's own code for a cancelled copy (DE_OPCANCELLED; no public header
+// defines it), and the Win32 code for the same, which the shell may return
+// too (Wine's shell does).
 constexpr int kShellCancelled = 0x75;
 constexpr int kCancelled = ERROR_CANCELLED;
 
