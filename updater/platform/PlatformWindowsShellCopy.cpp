@@ -85,18 +85,21 @@ std::optional<std::string> ShellCopy(int(WINAPI* shellFileOperation)(Operation*)
   return ShellFailureReason(result, aborted);
 }
 
-// A folder with at least one entry besides "." and "..".
-bool HasEntries(const Path& folder) {
+enum class Contents { kNone, kEmpty, kSome };
+
+// What the folder holds besides "." and "..": kNone when it is missing, is
+// not a folder or cannot be read.
+Contents ContentsOf(const Path& folder) {
   WIN32_FIND_DATAW found;
   const HANDLE search = ::FindFirstFileW((folder / L"*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return false;
+  if (search == INVALID_HANDLE_VALUE) return Contents::kNone;
   bool any = false;
   do {
     const std::wstring_view name = found.cFileName;
     any = name != L"." && name != L"..";
   } while (!any && ::FindNextFileW(search, &found));
   ::FindClose(search);
-  return any;
+  return any ? Contents::kSome : Contents::kEmpty;
 }
 
 // The copy of an empty folder is an empty folder. The shell is not asked:
@@ -118,10 +121,11 @@ std::vector<CopyFailure> CopyEmptyFolder(const Path& to) {
 // wildcard that copies whatever matches; such paths go to SHFileOperationW
 // with the same operation instead.
 //
-// A missing `from` is still handed to the shell, which shows what it shows;
-// its result is not reported, since nothing was there to copy, as on Linux.
+// A `from` that is missing or cannot be listed is still handed to the shell,
+// which shows what it shows; its result is not reported, since nothing was
+// seen to copy (a missing `from` reports nothing on Linux either).
 std::vector<CopyFailure> ShellCopyFolder(const Path& from, const Path& to, void* ownerWindow) {
-  if (IsFolder(from) && !HasEntries(from)) return CopyEmptyFolder(to);
+  if (ContentsOf(from) == Contents::kEmpty) return CopyEmptyFolder(to);
   const HWND owner = static_cast<HWND>(ownerWindow);
   const std::wstring contents = (from / L"*").native();
   const std::optional<std::string> fromAnsi = windows_detail::AnsiOf(contents);
@@ -130,7 +134,7 @@ std::vector<CopyFailure> ShellCopyFolder(const Path& from, const Path& to, void*
   const std::optional<std::string> failure =
       fromAnsi && toAnsi ? ShellCopy(shell.fileOperationA, *fromAnsi, *toAnsi, owner)
                          : ShellCopy(shell.fileOperationW, contents, to.native(), owner);
-  if (!failure || !HasEntries(from)) return {};
+  if (!failure || ContentsOf(from) != Contents::kSome) return {};
   return {{Path(), *failure}};
 }
 
