@@ -2,17 +2,55 @@
 # user would needs on a machine without a desktop.
 
 # Starts an Xvfb of the caller's own (screen WxH, default 800x600), with its
-# files in FOLDER, and exports DISPLAY; its pid is in `xvfb`, for the caller's
-# clean-up. -displayfd writes the display number that Xvfb chose.
+# files in FOLDER, and exports DISPLAY once the server has answered a client;
+# its pid is in `xvfb`, for the caller's clean-up. -displayfd writes the
+# display number that Xvfb chose. While other X servers start on the same
+# machine a new one may name a display that clients cannot reach: a server
+# that has not answered within 5 seconds is kept until the next one has chosen
+# its number (so that the number is a fresh one) and then stopped; after three
+# tries the script ends, saying so.
 start_xvfb() {
-  exec 3>"$1/display"
-  Xvfb -displayfd 3 -screen 0 "${2:-800x600}x24" -nolisten tcp >"$1/xvfb.log" 2>&1 &
-  xvfb=$!
-  exec 3>&-
-  for _ in $(seq 50); do [ -s "$1/display" ] && break; sleep 0.1; done
-  [ -s "$1/display" ] || { cat "$1/xvfb.log"; echo "Xvfb did not start"; exit 1; }
-  DISPLAY=:$(cat "$1/display")
-  export DISPLAY
+  xvfb_stale=""
+  for xvfb_try in 1 2 3; do
+    : >"$1/display"
+    exec 3>"$1/display"
+    Xvfb -displayfd 3 -screen 0 "${2:-800x600}x24" -nolisten tcp >>"$1/xvfb.log" 2>&1 &
+    xvfb=$!
+    exec 3>&-
+    for _ in $(seq 50); do
+      [ -s "$1/display" ] && break
+      kill -0 "$xvfb" 2>/dev/null || break
+      sleep 0.1
+    done
+    [ -z "$xvfb_stale" ] || kill "$xvfb_stale" 2>/dev/null || true
+    xvfb_stale=$xvfb
+    if [ -s "$1/display" ]; then
+      if display_answers ":$(cat "$1/display")"; then
+        DISPLAY=:$(cat "$1/display")
+        export DISPLAY
+        return 0
+      fi
+      echo "Xvfb: display :$(cat "$1/display") did not answer (try $xvfb_try of 3)"
+    else
+      echo "Xvfb: no display number (try $xvfb_try of 3)"
+    fi
+  done
+  kill "$xvfb_stale" 2>/dev/null || true
+  xvfb=""
+  cat "$1/xvfb.log"
+  echo "Xvfb did not start: no display answered a client in 3 tries"
+  exit 1
+}
+
+# Whether the X server of display $1 answers a client within 5 seconds. Without
+# xdotool (a demo on a machine that lacks it) the server is taken at its word.
+display_answers() {
+  command -v xdotool >/dev/null || return 0
+  for _ in $(seq 25); do
+    DISPLAY=$1 xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+    sleep 0.2
+  done
+  return 1
 }
 
 # Creates the Wine prefix WINEPREFIX once, with the window's fonts: a new

@@ -14,12 +14,9 @@ export XDG_RUNTIME_DIR="$work/run"
 
 # A real X server when there is one to start, else Qt's offscreen platform.
 if command -v Xvfb >/dev/null; then
-  exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb=$!
-  exec 3>&-
-  for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-  export DISPLAY=:$(cat "$work/display") QT_QPA_PLATFORM=xcb
+  . "$(dirname "$0")/../../scripts/desktop.sh"
+  start_xvfb "$work" 640x480
+  export QT_QPA_PLATFORM=xcb
   platform="Xvfb"
 else
   export QT_QPA_PLATFORM=offscreen

@@ -7,8 +7,8 @@
 
 namespace platform::linux_detail {
 
-KernelCalls& CallsWithFallbacks() {
-  static KernelCalls calls{::copy_file_range, ::sendfile, ::renameat2};
+KernelCalls& KernelCallsInUse() {
+  static KernelCalls calls{::copy_file_range, ::sendfile, ::renameat2, ::fsync};
   return calls;
 }
 

@@ -1,8 +1,10 @@
-// The kernel calls of the Linux layer that have a fallback for systems that
-// lack them: copy_file_range (then sendfile, then plain reads and writes) and
-// renameat2 with RENAME_NOREPLACE (then a hard link). They are reached through
-// these pointers so that a test can make one of them report "not supported"
-// and so run the fallback on any machine; the program never changes them.
+// The kernel calls of the Linux layer that a test must be able to replace.
+// Those with a fallback for systems that lack them: copy_file_range (then
+// sendfile, then plain reads and writes) and renameat2 with RENAME_NOREPLACE
+// (then a hard link), so that a test can make one of them report "not
+// supported" and so run the fallback on any machine. And fsync, whose effect
+// (the data on the disk after a power cut) no test can see, so that a test can
+// watch what is flushed and when. The program never changes them.
 #pragma once
 
 #include <sys/types.h>
@@ -17,9 +19,10 @@ struct KernelCalls {
   ssize_t (*sendFile)(int out, int in, off_t* offset, std::size_t count);
   int (*renameAt2)(int fromFolder, const char* from, int toFolder, const char* to,
                    unsigned int flags);
+  int (*fsync)(int fd);
 };
 
 // The calls in use; the real ones unless a test has replaced one.
-KernelCalls& CallsWithFallbacks();
+KernelCalls& KernelCallsInUse();
 
 }  // namespace platform::linux_detail

@@ -206,7 +206,7 @@ bool LinkThenUnlink(const Path& from, const Path& to) {
 
 bool RenameNoReplace(const Path& from, const Path& to) {
   if (to.filename().empty() || NameTakenByAnother(from, to)) return false;
-  const auto renameAt2 = linux_detail::CallsWithFallbacks().renameAt2;
+  const auto renameAt2 = linux_detail::KernelCallsInUse().renameAt2;
   if (renameAt2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
   return LinkThenUnlink(from, to);

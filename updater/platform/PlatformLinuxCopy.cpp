@@ -91,6 +91,9 @@ int CreateTempBeside(const Path& to, TempFile& temp) {
   return EEXIST;
 }
 
+// Through the kernel-call seam, so that a test can see what is flushed when.
+int Flush(int fd) { return linux_detail::KernelCallsInUse().fsync(fd); }
+
 int WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t written = ::write(fd, data, size);
@@ -125,7 +128,7 @@ bool KernelCopyUnsupported(int err) {
 // reads and writes where neither copy_file_range nor sendfile works.
 int CopyContents(int in, int out) {
   constexpr std::size_t kChunk = std::size_t{1} << 30;
-  const linux_detail::KernelCalls& kernel = linux_detail::CallsWithFallbacks();
+  const linux_detail::KernelCalls& kernel = linux_detail::KernelCallsInUse();
   bool anyCopied = false;
   for (;;) {
     const ssize_t copied = kernel.copyFileRange(in, nullptr, out, nullptr, kChunk, 0);
@@ -190,7 +193,7 @@ bool IsReadOnlyFile(const Path& path) {
 void FlushFolderOf(const Path& file) {
   const Path folder = file.parent_path();
   FileDescriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.valid()) ::fsync(fd.get());
+  if (fd.valid()) Flush(fd.get());
 }
 
 enum class ReadOnlyDestination { kRefuse, kReplace };
@@ -207,7 +210,7 @@ Outcome ReplaceThroughTemp(const Path& to, ReadOnlyDestination readOnly, Fill fi
   TempFile temp;
   if (const int err = CreateTempBeside(to, temp)) return Failed(err);
   int err = fill(temp.fd.get());
-  if (err == 0 && ::fsync(temp.fd.get()) != 0) err = errno;
+  if (err == 0 && Flush(temp.fd.get()) != 0) err = errno;
   if (temp.fd.Close() != 0 && err == 0) err = errno;
   if (err == 0 && ::rename(temp.path.c_str(), to.c_str()) != 0) err = errno;
   if (err != 0) {
@@ -268,7 +271,7 @@ Outcome WriteFileReplacingOrInPlace(const Path& to, std::string_view bytes) {
   FileDescriptor out(::open(to.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!out.valid()) return Failed(errno);
   int err = WriteAll(out.get(), bytes.data(), bytes.size());
-  if (err == 0 && ::fsync(out.get()) != 0) err = errno;
+  if (err == 0 && Flush(out.get()) != 0) err = errno;
   if (out.Close() != 0 && err == 0) err = errno;
   return err == 0 ? Outcome{} : Failed(err);
 }

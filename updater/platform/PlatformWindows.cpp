@@ -1,7 +1,7 @@
 // The updater's platform services on Windows, through the wide-character
 // Win32 API: paths, existence and the folder listing, rename, folder creation
 // and deletion, the profile file and the clock. The file copies live in
-// PlatformWindowsCopy.cpp.
+// PlatformWindowsCopy.cpp, the shell's folder copy in PlatformWindowsShellCopy.cpp.
 #include <windows.h>
 
 #include <climits>

@@ -1,5 +1,6 @@
-// File copies on Windows: the safe replacement of one file, the in-place
-// write of the log file, and the shell's folder copy.
+// File copies on Windows: the safe replacement of one file and the in-place
+// write of the log file. The shell's folder copy lives in
+// PlatformWindowsShellCopy.cpp.
 //
 // A file is written to a hidden temporary file in the destination folder
 // (TempName.h), flushed to the disk (FlushFileBuffers) and then renamed over
@@ -255,94 +256,6 @@ Outcome WriteFileReplacingOrInPlace(const Path& to, std::string_view bytes) {
   }
   const DWORD error = WriteAndFlush(to, TRUNCATE_EXISTING, [&](HANDLE handle) { return WriteAll(handle, bytes); });
   return error == kSuccess ? Outcome{} : Failed(error);
-}
-
-// ---------------------------------------------------------------------------
-// The folder copy
-
-namespace {
-
-// Simple progress window, undo information where possible, "yes to all" for
-// every question: 0x0150, and no other flag.
-constexpr FILEOP_FLAGS kShellCopyFlags = FOF_SIMPLEPROGRESS | FOF_ALLOWUNDO | FOF_NOCONFIRMATION;
-static_assert(kShellCopyFlags == 0x0150);
-
-// A shell path list of one path: the path and two NULs, the second being the
-// terminator that c_str() adds.
-template <typename String>
-String PathList(String path) {
-  path.push_back(typename String::value_type{});
-  return path;
-}
-
-// The text of a failed shell copy. The shell's own codes are not Win32
-// error codes (FormatMessage would give an unrelated text for them), so the
-// code itself is the reason.
-std::string ShellFailureReason(int result, bool aborted) {
-  if (result == 0 && aborted) return "a cópia de pastas do Windows foi interrompida";
-  return "a cópia de pastas do Windows terminou com o código " + std::to_string(result);
-}
-
-// One shell copy, in the ANSI (SHFILEOPSTRUCTA, SHFileOperationA) or the wide
-// form: a zeroed structure with only the owner, the operation, the two path
-// lists and the flags set. Returns the failure it reports, if any.
-template <typename Operation, typename String>
-std::optional<std::string> ShellCopy(int(WINAPI* shellFileOperation)(Operation*),
-                                     const String& from, const String& to, HWND owner) {
-  const String fromList = PathList(from);
-  const String toList = PathList(to);
-  Operation operation;
-  std::memset(&operation, 0, sizeof operation);
-  operation.hwnd = owner;
-  operation.wFunc = FO_COPY;
-  operation.pFrom = fromList.c_str();
-  operation.pTo = toList.c_str();
-  operation.fFlags = kShellCopyFlags;
-  const int result = shellFileOperation(&operation);
-  const bool aborted = operation.fAnyOperationsAborted != FALSE;
-  if (result == 0 && !aborted) return std::nullopt;
-  return ShellFailureReason(result, aborted);
-}
-
-// A folder with at least one entry besides "." and "..".
-bool HasEntries(const Path& folder) {
-  WIN32_FIND_DATAW found;
-  const HANDLE search = ::FindFirstFileW((folder / L"*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return false;
-  bool any = false;
-  do {
-    const std::wstring_view name = found.cFileName;
-    any = name != L"." && name != L"..";
-  } while (!any && ::FindNextFileW(search, &found));
-  ::FindClose(search);
-  return any;
-}
-
-}  // namespace
-
-// The source list names the folder's contents, `from`\*: with the folder
-// itself, a copy to an existing folder would land inside it (`to`\dlls), and
-// the installed files would never be replaced again. With the contents it
-// merges into `to`, and creates `to` when it is missing.
-//
-// SHFileOperationA takes the paths in the ANSI code page. A path that code
-// page cannot spell would reach the shell with '?' in place of a letter, a
-// wildcard that copies whatever matches; such paths go to SHFileOperationW
-// with the same operation instead.
-//
-// The call is made whether or not there is anything to copy; its result is
-// only reported when there was, since a missing or empty `from` copies
-// nothing, as on Linux.
-std::vector<CopyFailure> ShellCopyFolder(const Path& from, const Path& to, void* ownerWindow) {
-  const HWND owner = static_cast<HWND>(ownerWindow);
-  const std::wstring contents = (from / L"*").native();
-  const std::optional<std::string> fromAnsi = windows_detail::AnsiOf(contents);
-  const std::optional<std::string> toAnsi = windows_detail::AnsiOf(to.native());
-  const std::optional<std::string> failure =
-      fromAnsi && toAnsi ? ShellCopy(&::SHFileOperationA, *fromAnsi, *toAnsi, owner)
-                         : ShellCopy(&::SHFileOperationW, contents, to.native(), owner);
-  if (!failure || !HasEntries(from)) return {};
-  return {{Path(), *failure}};
 }
 
 }  // namespace platform

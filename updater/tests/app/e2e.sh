@@ -4,7 +4,8 @@
 # a private mount namespace. The boxes are confirmed with Return and the folder
 # dialog is cancelled with Escape, as a user would with the keyboard. Each case
 # checks the program's exit status and what it left on the drives:
-#   installed   the release is installed               exit status 0
+#   installed   the release is installed               exit status 0,
+#               at least a second per copied file
 #   not-copied  one file cannot replace a folder       exit status 1
 #   cancelled   no installation, the dialog cancelled  exit status 2
 # Usage: e2e.sh PRAVEX   (exit 77: skipped; under CI=true a missing capability
@@ -83,6 +84,14 @@ fail=0
 check() { if ! eval "$1"; then echo "FAILED: case $case: $1"; fail=1; fi; }
 # The saved log as text; unrtf writes its text in Latin-1.
 log_text() { unrtf --text "$mnt/c/atu.txt" 2>/dev/null | iconv -f ISO-8859-1 -t UTF-8; }
+# The seconds from the log's "Início" time to its "Fim" time: times of day to
+# the second, so a run of N seconds or more shows as N or more; one that
+# passes midnight counts on.
+logged_seconds() {
+  echo "$1" | awk '/^Início: / { start = $NF } /^Fim +: / { end = $NF }
+    function seconds(t, p) { split(t, p, ":"); return p[1] * 3600 + p[2] * 60 + p[3] }
+    END { d = seconds(end) - seconds(start); print d < 0 ? d + 86400 : d }'
+}
 
 case=installed
 lay_out $case
@@ -109,6 +118,10 @@ check 'head -c 6 "$mnt/c/atu.txt" | grep -q "{.rtf1"'
 text=$(log_text)
 check 'echo "$text" | grep -q "\"alpha.dll\" copiado"'
 check 'echo "$text" | grep -qx "ATUALIZAÇÃO CONCLUÍDA"'
+# The pause as the program ships it: at least one second per copied file (the
+# four above). A lower bound only: a loaded machine may take longer.
+copied=$(echo "$text" | grep -c '" copiado$' || true)
+check '[ "$copied" -eq 4 ] && [ "$(logged_seconds "$text")" -ge "$copied" ]'
 
 # A folder where a file of the release should land cannot be replaced by it.
 case=not-copied

@@ -149,7 +149,8 @@ check 'cmp -s "$work/expected" "$work/log" || { diff "$work/expected" "$work/log
 # folder browser: C: is selected at first; Right opens it, and typing the
 # start of a name selects that folder, as in Explorer's tree.
 new_case chosen
-mkdir -p "$drive_c/Instalacao"
+# An empty release dlls: the installed one is made, and no shell box shows.
+mkdir -p "$drive_c/Instalacao" "$release/dlls"
 echo "a" >"$release/a.dll"
 start
 answer "$title\$" 20 Return || { echo "FAILED [$case]: no message box"; fail=1; }
@@ -158,6 +159,7 @@ answer "." 20 Right I n s t Return || { echo "FAILED [$case]: no folder dialog";
 finish
 check '[ "$status" -eq 0 ]'
 check '[ "$(cat "$drive_c/Instalacao/a.dll" 2>/dev/null)" = "a" ]'
+check '[ -d "$drive_c/Instalacao/dlls" ] && [ -z "$(ls -A "$drive_c/Instalacao/dlls")" ]'
 check 'log_lines | grep -qx "\"a.dll\" copiado"'
 
 # --- the same, cancelled: the two-line message, no copy, no log ------------

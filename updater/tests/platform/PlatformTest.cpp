@@ -138,13 +138,13 @@ platform::Outcome WithoutPrivileges(const std::function<platform::Outcome()>& bo
   return {message[0] == '1', message.substr(1)};
 }
 
-// Replaces one of the kernel calls that have a fallback, for the life of the
-// object, so that a test reaches the fallback on any machine.
+// Replaces one of the kernel calls of LinuxKernelCalls.h for the life of the
+// object: to reach a fallback on any machine, or to watch a call.
 template <typename Call>
 class ReplacedKernelCall {
  public:
   ReplacedKernelCall(Call platform::linux_detail::KernelCalls::*member, Call replacement)
-      : slot_(platform::linux_detail::CallsWithFallbacks().*member), saved_(slot_) {
+      : slot_(platform::linux_detail::KernelCallsInUse().*member), saved_(slot_) {
     slot_ = replacement;
   }
   ~ReplacedKernelCall() { slot_ = saved_; }
@@ -628,6 +628,63 @@ TEST_F(SafeCopy, FallbacksWhereTheKernelCannotCopy) {
   }
 }
 
+// What each flush of a replace reached, and what `to` named at that moment.
+struct Flush {
+  struct stat flushed;
+  struct stat named;  // st_ino 0: `to` did not exist
+};
+Path flushWatchedName;
+std::vector<Flush> flushes;
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_ino == b.st_ino && a.st_dev == b.st_dev;
+}
+
+// A power cut must find `to` old or whole: the new file's data reaches the
+// disk before the rename gives it the name, and the folder is flushed after
+// the rename, which it holds. The call sequence is all a test can see of that.
+TEST_F(SafeCopy, FlushesTheDataBeforeTheRenameAndTheFolderAfterIt) {
+  using platform::linux_detail::KernelCalls;
+  const ReplacedKernelCall watchedFsync(&KernelCalls::fsync, +[](int fd) {
+    Flush flush{};
+    ::fstat(fd, &flush.flushed);
+    if (::lstat(flushWatchedName.c_str(), &flush.named) != 0) flush.named = {};
+    flushes.push_back(flush);
+    return ::fsync(fd);
+  });
+  struct Case {
+    const char* what;
+    Path destination;
+    bool log;  // written from memory, not copied
+  };
+  const Case cases[] = {
+      {"a copy over an installed file", to(), false},
+      {"a copy of a new file", dir / "target/added.dll", false},
+      {"the log", dir / "target/atu.txt", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    flushes.clear();
+    flushWatchedName = c.destination;
+    const platform::Outcome outcome = c.log ? platform::WriteFileReplacing(c.destination, "{\\rtf1}")
+                                            : platform::CopyFileReplacing(from(), c.destination);
+    ASSERT_TRUE(outcome.ok) << outcome.reason;
+    struct stat file {}, folder {};
+    ASSERT_EQ(::lstat(c.destination.c_str(), &file), 0);
+    ASSERT_EQ(::stat((dir / "target").c_str(), &folder), 0);
+    std::vector<std::string> seen;
+    for (const Flush& flush : flushes) {
+      const char* flushed = SameFile(flush.flushed, file)     ? "the new file"
+                            : SameFile(flush.flushed, folder) ? "its folder"
+                                                              : "another file";
+      const char* when = SameFile(flush.named, file) ? " after the rename" : " before the rename";
+      seen.push_back(std::string(flushed) + when);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"the new file before the rename",
+                                              "its folder after the rename"}));
+  }
+}
+
 TEST_F(SafeCopy, DoesNotBlockOnAFifo) {
   MakeFifo(dir / "release/fifo");
   EXPECT_FALSE(platform::CopyFileReplacing(dir / "release/fifo", to()).ok);
@@ -772,14 +829,28 @@ TEST(ShellCopyFolder, MergesIntoTheInstalledFolderAndCreatesAMissingOne) {
   }
 }
 
-TEST(ShellCopyFolder, AReleaseWithoutDllsOrWithAnEmptyOneChangesNothing) {
-  for (const bool emptyFolder : {false, true}) {
+// A release without dlls copies nothing; an empty one is copied as the empty
+// folder it is (on Windows without asking the shell to copy a wildcard that
+// matches nothing).
+TEST(ShellCopyFolder, AReleaseWithoutDllsOrWithAnEmptyOne) {
+  struct Case {
+    const char* what;
+    Tree before;
+    Tree after;  // of target
+  };
+  const Case cases[] = {
+      {"no release dlls", {{"release/", ""}, {"target/dlls/a.dll", "a"}}, {{"dlls/", ""}, {"dlls/a.dll", "a"}}},
+      {"no dlls at all", {{"release/", ""}, {"target/", ""}}, {}},
+      {"empty release dlls", {{"release/dlls/", ""}, {"target/dlls/a.dll", "a"}},
+       {{"dlls/", ""}, {"dlls/a.dll", "a"}}},
+      {"empty release dlls, none installed", {{"release/dlls/", ""}, {"target/", ""}}, {{"dlls/", ""}}},
+  };
+  for (const Case& c : cases) {
     TempFolder dir;
-    MakeTree(dir.path(), {{"target/dlls/a.dll", "a"}, {"release/", ""}});
-    if (emptyFolder) MakeTree(dir.path(), {{"release/dlls/", ""}});
+    MakeTree(dir.path(), c.before);
     EXPECT_TRUE(platform::ShellCopyFolder(dir / "release/dlls", dir / "target/dlls", nullptr).empty())
-        << emptyFolder;
-    EXPECT_EQ(ReadTree(dir / "target"), (Tree{{"dlls/", ""}, {"dlls/a.dll", "a"}})) << emptyFolder;
+        << c.what;
+    EXPECT_EQ(ReadTree(dir / "target"), c.after) << c.what;
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "Platform.h"
 #include "TempTree.h"
+#include "WindowsShellCalls.h"
 #include "WindowsText.h"
 
 namespace {
@@ -243,6 +244,74 @@ TEST(WindowsShellCopyFolder, AFailedShellCopyIsOneFailureWithTheShellsCode) {
   ASSERT_EQ(failures.size(), 1u);
   EXPECT_TRUE(failures[0].relativePath.empty());
   EXPECT_EQ(failures[0].reason.rfind("a cópia de pastas do Windows ", 0), 0u) << failures[0].reason;
+}
+
+// A shell that hands back a chosen result, for what only real Windows returns.
+struct FakeShellAnswer {
+  int result = 0;
+  bool aborted = false;
+  int calls = 0;
+} fakeShell;
+
+template <typename Operation>
+int WINAPI FakeShellFileOperation(Operation* operation) {
+  ++fakeShell.calls;
+  operation->fAnyOperationsAborted = fakeShell.aborted ? TRUE : FALSE;
+  return fakeShell.result;
+}
+
+// Puts the fake in place of both forms of the shell call for the life of the object.
+class FakeShell {
+ public:
+  FakeShell() : saved_(platform::windows_detail::ShellCallsInUse()) {
+    platform::windows_detail::ShellCallsInUse() = {&FakeShellFileOperation<SHFILEOPSTRUCTA>,
+                                                   &FakeShellFileOperation<SHFILEOPSTRUCTW>};
+  }
+  ~FakeShell() { platform::windows_detail::ShellCallsInUse() = saved_; }
+  FakeShell(const FakeShell&) = delete;
+  FakeShell& operator=(const FakeShell&) = delete;
+
+ private:
+  platform::windows_detail::ShellCalls saved_;
+};
+
+// Wine's shell either aborts or returns 0; Windows also returns a code with
+// the aborted flag clear. Every failure is one for the folder, with the code
+// in hexadecimal as Windows documents the shell's codes; a cancel says so.
+TEST(WindowsShellCopyFolder, TheShellsResultGivesTheReason) {
+  struct Case {
+    int result;
+    bool aborted;
+    const char* reason;  // nullptr: no failure
+  };
+  const Case cases[] = {
+      {0, false, nullptr},
+      {0x7C, false, "a cópia de pastas do Windows terminou com o código 0x7C"},
+      {0x10074, false, "a cópia de pastas do Windows terminou com o código 0x10074"},
+      {0x75, false, "a cópia de pastas do Windows foi cancelada (código 0x75)"},
+      {ERROR_CANCELLED, true, "a cópia de pastas do Windows foi cancelada (código 0x4C7)"},
+      {0, true, "a cópia de pastas do Windows foi interrompida"},
+  };
+  TempFolder dir;
+  MakeTree(dir.path(), {{"release/dlls/a.dll", "a"}, {"release/empty/", ""}, {"target/", ""}});
+  const FakeShell shell;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.result);
+    fakeShell = {c.result, c.aborted, 0};
+    const auto failures = platform::ShellCopyFolder(dir / "release/dlls", dir / "target/dlls", nullptr);
+    EXPECT_EQ(fakeShell.calls, 1);
+    if (c.reason == nullptr) {
+      EXPECT_TRUE(failures.empty());
+      continue;
+    }
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_TRUE(failures[0].relativePath.empty());
+    EXPECT_EQ(failures[0].reason, c.reason);
+  }
+  // An empty folder is not handed to the shell as a wildcard that matches nothing.
+  fakeShell = {0x7C, false, 0};
+  EXPECT_TRUE(platform::ShellCopyFolder(dir / "release/empty", dir / "target/empty", nullptr).empty());
+  EXPECT_EQ(fakeShell.calls, 0);
 }
 
 // In the ANSI code page a letter it lacks would become '?', a wildcard: the
