@@ -49,7 +49,12 @@ void SetDriveMountRootForTesting(const Path& mountRoot);
 // separator ("/mnt/c/Sistemas" -> "/mnt/c/Sistemas/", "C:\" stays "C:\").
 Path AsFolder(const Path& path);
 
-// The full path of the running program's own file.
+// The full path of the running program's own file, in its plain long form.
+// On Windows the system may give it as "\\?\X:\...", "\\?\UNC\server\share\..."
+// or with short 8.3 names (a program started through such a path); the
+// result is always "X:\..." or "\\server\share\..." with the long names, so
+// that the source folder, the profile file and the log's place derived from
+// it are paths that every file call and the texts shown take as they are.
 Path OwnExecutablePath();
 
 // Whether a listed name is the updater's own file name. Windows compares as
@@ -60,7 +65,8 @@ bool IsOwnFileName(const Path& listedName, const Path& ownFileName);
 
 // The root of the drive or share holding `file`, in folder form: on Windows
 // "D:\" for D:\Release\Pravex.exe and "\\server\share\" for a file below
-// \\server\share; on Linux "<mount root>/x/" when the file lies under
+// \\server\share, also when the path has the "\\?\" or "\\?\UNC\" prefix of
+// those forms; on Linux "<mount root>/x/" when the file lies under
 // "<mount root>/x/", else "/".
 Path DriveRootOf(const Path& file);
 
@@ -88,6 +94,11 @@ bool IsFile(const Path& path);
 // True when the path exists and is a folder (a link to a folder counts).
 bool IsFolder(const Path& path);
 
+struct Outcome {
+  bool ok = true;
+  std::string reason;  // the system's own text for the failure, UTF-8; empty when ok
+};
+
 struct FolderEntry {
   Path name;         // as stored on disk, without the folder
   bool hidden;       // Windows hidden attribute; on Linux a name starting with "."
@@ -96,14 +107,16 @@ struct FolderEntry {
   bool directory;    // a folder; a link counts as what it points to
 };
 
-// Every entry of `folder` except "." and "..", in no particular order.
-// Empty when the folder cannot be read.
-std::vector<FolderEntry> ListFolder(const Path& folder);
-
-struct Outcome {
-  bool ok = true;
-  std::string reason;  // the system's own text for the failure, UTF-8; empty when ok
+struct FolderListing {
+  std::vector<FolderEntry> entries;
+  // Not ok when the system could not list the folder (missing, no permission
+  // to read it, a share gone mid-way): the entries are then those listed
+  // before the failure, if any. An empty folder is ok with no entries.
+  Outcome outcome;
 };
+
+// Every entry of `folder` except "." and "..", in no particular order.
+FolderListing ListFolder(const Path& folder);
 
 // Waits `milliseconds` before the next attempt at replacing a destination
 // that another program has in use. The window passes a wait that keeps

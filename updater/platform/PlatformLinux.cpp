@@ -56,18 +56,27 @@ bool EntryExists(const Path& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-// Names of the entries of `folder` except "." and "..".
+// Names of the entries of `folder` except "." and "..". Returns 0, or the
+// errno of the failure that ended the listing (opening the folder or reading
+// it: readdir reports an error only through errno).
 template <typename Visit>
-bool ForEachEntryName(const Path& folder, Visit visit) {
+int ForEachEntryName(const Path& folder, Visit visit) {
   DIR* dir = ::opendir(OpenableFolder(folder));
-  if (dir == nullptr) return false;
-  while (const dirent* entry = ::readdir(dir)) {
+  if (dir == nullptr) return errno;
+  int failure = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) {
+      failure = errno;
+      break;
+    }
     const std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
     visit(dir, name);
   }
   ::closedir(dir);
-  return true;
+  return failure;
 }
 
 Path ResolveOneLevel(const Path& folder, const Path& name) {
@@ -166,17 +175,19 @@ bool IsFolder(const Path& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::vector<FolderEntry> ListFolder(const Path& folder) {
-  std::vector<FolderEntry> entries;
-  ForEachEntryName(folder, [&](DIR* dir, std::string_view name) {
+FolderListing ListFolder(const Path& folder) {
+  FolderListing listing;
+  const int failure = ForEachEntryName(folder, [&](DIR* dir, std::string_view name) {
     struct stat st;
     const std::string nameText(name);
     const bool resolved = ::fstatat(::dirfd(dir), nameText.c_str(), &st, 0) == 0;
     const bool directory = resolved && S_ISDIR(st.st_mode);
     const bool regular = resolved && S_ISREG(st.st_mode);
-    entries.push_back({Path(nameText), name.front() == '.', !directory && !regular, directory});
+    listing.entries.push_back(
+        {Path(nameText), name.front() == '.', !directory && !regular, directory});
   });
-  return entries;
+  if (failure != 0) listing.outcome = linux_detail::Failed(failure);
+  return listing;
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include "Platform.h"
 #include "ProfileText.h"
 #include "Windows1252.h"
+#include "WindowsPaths.h"
 #include "WindowsText.h"
 
 namespace platform {
@@ -88,7 +89,74 @@ Path AsFolder(const Path& path) {
   return Path(text);
 }
 
-Path OwnExecutablePath() {
+namespace windows_detail {
+
+namespace {
+
+bool StartsWithCaseBlind(std::wstring_view text, std::wstring_view start) {
+  if (text.size() < start.size()) return false;
+  for (std::size_t i = 0; i < start.size(); ++i) {
+    if (LowerAscii(text[i]) != LowerAscii(start[i])) return false;
+  }
+  return true;
+}
+
+bool HasDriveLetter(std::wstring_view text) {
+  return text.size() >= 2 && IsAsciiLetter(text[0]) && text[1] == L':';
+}
+
+}  // namespace
+
+std::wstring WithoutLongPathPrefix(std::wstring_view path) {
+  constexpr std::wstring_view kPrefix = L"\\\\?\\";
+  constexpr std::wstring_view kUncPrefix = L"\\\\?\\UNC\\";
+  if (StartsWithCaseBlind(path, kUncPrefix)) {
+    return L"\\\\" + std::wstring(path.substr(kUncPrefix.size()));
+  }
+  if (path.substr(0, kPrefix.size()) == kPrefix && HasDriveLetter(path.substr(kPrefix.size()))) {
+    return std::wstring(path.substr(kPrefix.size()));
+  }
+  return std::wstring(path);
+}
+
+namespace {
+
+std::optional<std::wstring> LongPathName(const std::wstring& path) {
+  std::wstring buffer(path.size() + 1, L'\0');
+  for (;;) {
+    const DWORD length =
+        ::GetLongPathNameW(path.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0) return std::nullopt;
+    if (length < buffer.size()) {
+      buffer.resize(length);
+      return buffer;
+    }
+    buffer.resize(length);  // the size it needs, with the terminating zero
+  }
+}
+
+}  // namespace
+
+// The plain form first: Wine expands no short name behind the prefix. The
+// prefixed form then reaches a path longer than MAX_PATH on Windows.
+Path PlainLongPath(const Path& path) {
+  const std::wstring plain = WithoutLongPathPrefix(path.native());
+  std::optional<std::wstring> expanded = LongPathName(plain);
+  if (!expanded && plain != path.native()) expanded = LongPathName(path.native());
+  return Path(expanded ? WithoutLongPathPrefix(*expanded) : plain);
+}
+
+}  // namespace windows_detail
+
+namespace {
+
+// A path that names its drive or share: "X:\..." or "\\...".
+bool IsFullPath(std::wstring_view text) {
+  return (text.size() >= 3 && IsAsciiLetter(text[0]) && text[1] == L':' && IsSeparator(text[2])) ||
+         (text.size() >= 2 && IsSeparator(text[0]) && IsSeparator(text[1]));
+}
+
+std::wstring ModuleFileName() {
   std::wstring buffer(MAX_PATH, L'\0');
   for (;;) {
     const DWORD length =
@@ -96,10 +164,38 @@ Path OwnExecutablePath() {
     if (length == 0) return {};
     if (length < buffer.size()) {
       buffer.resize(length);
-      return Path(buffer);
+      return buffer;
     }
     buffer.resize(buffer.size() * 2);  // the name was cut short
   }
+}
+
+std::wstring ProcessImageName() {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD length = static_cast<DWORD>(buffer.size());
+    if (::QueryFullProcessImageNameW(::GetCurrentProcess(), 0, buffer.data(), &length)) {
+      buffer.resize(length);
+      return buffer;
+    }
+    if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER || buffer.size() > 32768) return {};
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+}  // namespace
+
+// Wine 8 gives a program started from a share its module name without the
+// start of "\\?\UNC\server\share\...", as the relative "UNC\server\share\...";
+// the image name of the process is whole there.
+Path OwnExecutablePath() {
+  std::wstring own = ModuleFileName();
+  if (!IsFullPath(windows_detail::WithoutLongPathPrefix(own))) {
+    const std::wstring image = ProcessImageName();
+    if (!image.empty()) own = image;
+  }
+  if (own.empty()) return {};
+  return windows_detail::PlainLongPath(Path(own));
 }
 
 // Ordinal comparison with Windows' own upper-casing table, as NTFS compares names.
@@ -112,7 +208,7 @@ bool IsOwnFileName(const Path& listedName, const Path& ownFileName) {
 }
 
 Path DriveRootOf(const Path& file) {
-  const std::wstring& text = file.native();
+  const std::wstring text = windows_detail::WithoutLongPathPrefix(file.native());
   if (!DriveMountRoot().empty()) {
     // "<mount root>\x\" followed by at least one more character.
     const std::wstring mount = AsFolder(DriveMountRoot()).native();
@@ -161,21 +257,32 @@ bool IsFolder(const Path& path) {
   return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-std::vector<FolderEntry> ListFolder(const Path& folder) {
-  std::vector<FolderEntry> entries;
+// "*.*" matches every name, those without a dot too. A search that finds
+// nothing at all reports ERROR_FILE_NOT_FOUND: an empty folder where it is
+// one (the root of a drive has no "." entry), a failure otherwise.
+FolderListing ListFolder(const Path& folder) {
+  FolderListing listing;
   WIN32_FIND_DATAW found;
   const HANDLE search = ::FindFirstFileW((folder / L"*.*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return entries;
+  if (search == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND || !IsFolder(folder)) {
+      listing.outcome = windows_detail::Failed(error);
+    }
+    return listing;
+  }
   do {
     const std::wstring_view name = found.cFileName;
     if (name == L"." || name == L"..") continue;
     const DWORD attributes = found.dwFileAttributes;
-    entries.push_back({Path(std::wstring(name)), (attributes & FILE_ATTRIBUTE_HIDDEN) != 0,
-                       (attributes & FILE_ATTRIBUTE_SYSTEM) != 0,
-                       (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+    listing.entries.push_back({Path(std::wstring(name)), (attributes & FILE_ATTRIBUTE_HIDDEN) != 0,
+                               (attributes & FILE_ATTRIBUTE_SYSTEM) != 0,
+                               (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
   } while (::FindNextFileW(search, &found));
+  const DWORD error = ::GetLastError();
   ::FindClose(search);
-  return entries;
+  if (error != ERROR_NO_MORE_FILES) listing.outcome = windows_detail::Failed(error);
+  return listing;
 }
 
 // MoveFileW never replaces: it fails when `to` exists, in any letter case.
@@ -214,6 +321,22 @@ bool StartsWithUtf8ByteOrderMark(const Path& file) {
   return in.gcount() == 3 && std::string_view(start, 3) == kUtf8ByteOrderMark;
 }
 
+// GetFullPathNameW rather than std::filesystem::absolute, which reads
+// "\\server\share\..." as a path below the root of the current drive.
+Path FullPath(const Path& path) {
+  std::wstring buffer(path.native().size() + MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(buffer.size()),
+                                            buffer.data(), nullptr);
+    if (length == 0) return path;
+    if (length < buffer.size()) {
+      buffer.resize(length);
+      return Path(buffer);
+    }
+    buffer.resize(length);
+  }
+}
+
 std::optional<std::string> FileContents(const Path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
@@ -229,9 +352,7 @@ std::optional<std::string> FileContents(const Path& file) {
 // byte-order mark, which Windows takes as part of the first section's name.
 std::string ReadProfileString(const Path& iniFile, std::string_view section,
                               std::string_view key, std::string_view fallback) {
-  std::error_code error;
-  Path full = std::filesystem::absolute(iniFile, error);
-  if (error) full = iniFile;
+  const Path full = FullPath(iniFile);
   const std::optional<std::string> ansiFile = AnsiOf(full.native());
   if (ansiFile && !StartsWithUtf8ByteOrderMark(full)) {
     return ProfileStringA(*ansiFile, std::string(section), std::string(key),

@@ -4,14 +4,17 @@
 #include <QLocale>
 #include <QString>
 #include <algorithm>
+#include <utility>
 
-void FileList::Fill(const platform::Path& folder) {
+platform::Outcome FileList::Fill(const platform::Path& folder) {
   names_.clear();
-  for (const platform::FolderEntry& entry : platform::ListFolder(folder)) {
+  platform::FolderListing listing = platform::ListFolder(folder);
+  for (platform::FolderEntry& entry : listing.entries) {
     if (entry.hidden || entry.system || entry.directory) continue;
-    names_.push_back(entry.name);
+    names_.push_back(std::move(entry.name));
   }
   Sort(names_);
+  return listing.outcome;
 }
 
 void FileList::Sort(std::vector<platform::Path>& names) {

@@ -10,8 +10,9 @@
 
 class FileList {
  public:
-  // Refills the list from `folder`; an unreadable folder gives an empty list.
-  void Fill(const platform::Path& folder);
+  // Refills the list from `folder`. When the folder cannot be listed the
+  // outcome says why, and the list holds what was listed before the failure.
+  platform::Outcome Fill(const platform::Path& folder);
 
   std::size_t Count() const { return names_.size(); }
   const platform::Path& At(std::size_t index) const { return names_.at(index); }

@@ -253,7 +253,14 @@ void TFPrincipal::StartNFeWorker() {
 
 void TFPrincipal::StartWorker(std::unique_ptr<CopyWorker> worker, const platform::Path& folder,
                               void (TFPrincipal::*completion)(CopyWorker*)) {
-  flbArquivos.Fill(folder);
+  const platform::Outcome listed = flbArquivos.Fill(folder);
+  if (!listed.ok) {
+    // Not an empty release: the phase copies only what was listed, and the
+    // run ends with errors, the folder counting as one file not copied.
+    AddLogLine(QStringLiteral("*** Erro: Não foi possível ler a pasta \"%1\": %2")
+                   .arg(DisplayName(folder), QString::fromStdString(listed.reason)));
+    CountFailedCopy();
+  }
   // The maximum is the number of entries the phase will copy: every entry
   // but the updater's own file.
   int toCopy = 0;

@@ -380,6 +380,33 @@ TEST(UpdateRun, FailedCopyIsReportedAndCounted) {
             (QStringList{"ATUALIZAÇÃO CONCLUÍDA COM ERROS", "Arquivos não copiados: 1", "Início: T", "Fim   : T"}));
 }
 
+// A release folder that the system cannot list (here it is gone, so the
+// system reports it missing) is not an empty release: the error line names
+// the folder and the reason, and the run ends with errors, the folder
+// counting as one file not copied. The unreadable release and NFe folders
+// are the end-to-end runs'.
+TEST(UpdateRun, AReleaseFolderThatCannotBeListedIsAnErrorNotAnEmptyRun) {
+  Sandbox box;
+  fs::create_directories(box.BackOffice());
+  const RunOptions options = box.Options();
+  fs::remove_all(box.Release());
+  FakePrompts prompts;
+  const RunResult run = RunUpdater(prompts, options);
+
+  EXPECT_EQ(run.exitStatus, 1);
+  const QString errorStart =
+      QStringLiteral("*** Erro: Não foi possível ler a pasta \"%1\": ").arg(FolderText(box.Release()));
+  ASSERT_EQ(run.lines.size(), 13);
+  EXPECT_TRUE(run.lines[5].startsWith(errorStart)) << run.lines[5].toStdString();
+  EXPECT_GT(run.lines[5].size(), errorStart.size());
+  const QStringList summary{"ATUALIZAÇÃO CONCLUÍDA COM ERROS", "Arquivos não copiados: 1",
+                            "Início: T", "Fim   : T", kStars};
+  EXPECT_EQ(WithoutTimes(run.lines.mid(6)), ExeDone() + summary);
+  ASSERT_EQ(prompts.messages.size(), 1);
+  EXPECT_EQ(prompts.messages[0].split(QLatin1Char('\n')).first(),
+            QStringLiteral("ATUALIZAÇÃO CONCLUÍDA COM ERROS"));
+}
+
 // c:\atu.txt, else atu.txt in the root of the program's drive, else beside
 // the program; a place is unwritable here because a folder holds its name.
 // When none can be written the summary box says so and the status stays.

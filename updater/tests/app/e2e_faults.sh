@@ -6,6 +6,7 @@
 # mount namespace in which /mnt is a folder of its own, under one Xvfb.
 # After each: every installed file is its old or its new version byte for
 # byte, every failed copy has its line, the exit status is as specified.
+# Also a release whose folders cannot be listed: an error, not an empty run.
 # Usage: e2e_faults.sh PRAVEX   (exit 77: skipped)
 set -eu
 pravex=$1
@@ -49,11 +50,13 @@ old_file() { printf '%s' "$2" >"$dir/old/$1"; }
 # ($installed, inside the namespace) is copied to $dir/after, the log text to
 # $dir/log.
 installed=/mnt/c/Norvale/GTarvo
+namespaces=-m
 run_case() {
   rm -rf "$dir/after" "$dir/log"
   mkdir -p "$dir/after"
   status=0
-  unshare -m sh -c '
+  # shellcheck disable=SC2086 # the namespace options, one word each
+  unshare $namespaces sh -c '
     set -e
     mount --make-rprivate /
     mount --bind "$1/mnt" /mnt
@@ -194,6 +197,34 @@ check '[ "$status" -eq 0 ]'
 check 'is_new a.dll'
 check '[ ! -e "$dir/log" ] && [ ! -e "$dir/mnt/c/atu.txt" ] && [ ! -e "$dir/mnt/d/atu.txt" ]'
 check '[ ! -e "$release/atu.txt" ]'
+
+# --- The release folder and its NFe folder cannot be listed. Root lists any
+# folder, so the program runs as the root of a user namespace of its own, in
+# which the owner of those folders is no user and their permissions hold: it
+# may pass through them (to PROGRAMA.INI and itself) but not list them. Each
+# is one error line with the reason, and the run ends with errors.
+new_case release-unreadable
+release_file a.dll "new a"
+mkdir "$release/NFe"
+echo "beta" >"$release/NFe/beta.xml"
+chown 54321:54321 "$release" "$release/NFe"
+chmod 0711 "$release" "$release/NFe"
+if unshare -U -r true 2>/dev/null; then
+  namespaces="-U -r -m"
+  run_case ""
+  namespaces=-m
+  check '[ "$status" -eq 1 ]'
+  check '[ ! -e "$dir/after/a.dll" ] && [ -d "$dir/after/NFe/schemas" ] && [ ! -e "$dir/after/NFe/beta.xml" ]'
+  # The program is started by its own path, below the case's folder.
+  check 'logged "*** Erro: Não foi possível ler a pasta \"$release/\": Permission denied"'
+  check 'logged "*** Erro: Não foi possível ler a pasta \"$release/NFe/\": Permission denied"'
+  check 'logged "ATUALIZAÇÃO CONCLUÍDA COM ERROS" && logged "Arquivos não copiados: 2"'
+elif [ "${CI:-}" = true ]; then
+  echo "FAILED [$case]: unshare -U refused (CI=true: this machine is expected to run it)"; fail=1
+else
+  echo "SKIPPED [$case]: unshare -U refused (a user namespace)"
+fi
+chmod 0755 "$release" "$release/NFe"
 
 [ $fail -eq 0 ] && echo "e2e faults: every case held"
 exit $fail

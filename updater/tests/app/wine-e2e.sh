@@ -24,7 +24,7 @@ xvfb=""
 cleanup() {
   "$server" -k 2>/dev/null || true
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  rm -rf "$work" "$prefix/dosdevices/d:"
+  rm -rf "$work" "$prefix/dosdevices/d:" "$prefix/dosdevices/unc/nvserver"
   rm -rf "$prefix/drive_c/Norvale" "$prefix/drive_c/Instalacao" "$prefix/drive_c/atu.txt"
 }
 trap cleanup EXIT
@@ -37,7 +37,12 @@ make_wine_prefix "$wine" "$server"
 
 release_drive=$work/d
 ln -sfn "$release_drive" "$prefix/dosdevices/d:"
+# \\nvserver\releases: Wine maps a share to dosdevices/unc/SERVER/SHARE.
+share=$work/share
+mkdir -p "$prefix/dosdevices/unc/nvserver"
+ln -sfn "$share" "$prefix/dosdevices/unc/nvserver/releases"
 drive_c=$prefix/drive_c
+log_file=$drive_c/atu.txt
 release=$release_drive/Release
 rm -rf "$shots"; mkdir -p "$shots"
 
@@ -48,8 +53,9 @@ check() { if ! eval "$1"; then echo "FAILED [$case]: $1"; fail=1; fi; }
 # case's installation and log.
 new_case() {
   case=$1
-  rm -rf "$release_drive" "$drive_c/Norvale" "$drive_c/Instalacao" "$drive_c/atu.txt"
-  mkdir -p "$release"
+  rm -rf "$release_drive" "$share" "$drive_c/Norvale" "$drive_c/Instalacao" "$drive_c/atu.txt"
+  release=$release_drive/Release log_file=$drive_c/atu.txt
+  mkdir -p "$release" "$share"
   cp "$pravex" "$release/Pravex.exe"
 }
 
@@ -79,16 +85,18 @@ answer() {
 }
 
 title='Sistemas Norvale Tecnologia'
-# start: runs the program by its Windows path and waits for its window.
+# start [PATH [RUNNER]]: runs the program by its Windows path (by default
+# D:\Release\Pravex.exe), through RUNNER when given, and waits for its window.
 start() {
   seen=""
-  "$wine" 'D:\Release\Pravex.exe' >"$work/out" 2>&1 &
+  # shellcheck disable=SC2086 # the runner's words
+  ${2:-} "$wine" "${1:-D:\Release\Pravex.exe}" >"$work/out" 2>&1 &
   pid=$!
   answer "$title\$" 30 || { echo "FAILED [$case]: the window did not show"; fail=1; }
 }
 # finish: answers the summary box once the log is saved, and collects the status.
 finish() {
-  for _ in $(seq 150); do [ -e "$drive_c/atu.txt" ] && break; kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+  for _ in $(seq 150); do [ -f "$log_file" ] && break; kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
   [ -n "${1:-}" ] && { sleep 0.5; import -window root "$shots/$1.png" 2>/dev/null || true; }
   answer "$title\$" 10 Return || true
   wait_status
@@ -103,7 +111,7 @@ wait_status() {
 }
 # The saved log as plain lines (unrtf writes Latin-1 and folds runs of blanks).
 log_lines() {
-  unrtf --text "$drive_c/atu.txt" 2>/dev/null | iconv -f ISO-8859-1 -t UTF-8 \
+  unrtf --text "$log_file" 2>/dev/null | iconv -f ISO-8859-1 -t UTF-8 \
     | grep -v '^###' | sed '/^-*$/d;s/[0-9][0-9]:[0-9][0-9]:[0-9][0-9]$/T/'
 }
 
@@ -205,6 +213,72 @@ kill "$hold" 2>/dev/null || true
 check '[ "$status" -eq 1 ]'
 check '[ "$(cat "$target/busy.dll")" = "old" ]'
 check 'log_lines | grep -qx "\*\*\* Erro: Não foi possível copiar \"busy.dll\": o arquivo está em uso por outro programa"'
+
+# --- started from a share, \\nvserver\releases\release\Pravex.exe, as the
+# system gives it back (\\?\UNC\... or, from Wine's loader, UNC\...): every
+# phase runs as from D:, and with a folder in the way of C:\atu.txt the log
+# goes to the root of the share ---------------------------------------------
+new_case share
+release=$share/release
+target="$drive_c/Norvale/Frente de caixa"
+mkdir -p "$release/NFe" "$release/dlls" "$target/dlls" "$drive_c/atu.txt"
+cp "$pravex" "$release/Pravex.exe"
+printf '[PROGRAMA]\r\nNome=F\r\n' >"$release/PROGRAMA.INI"
+echo "new alpha" >"$release/alpha.dll"
+echo "beta" >"$release/NFe/beta.xml"
+echo "x" >"$release/dlls/x.dll"
+echo "retired" >"$target/ledgerexport.exe"
+log_file=$share/atu.txt
+start '\\nvserver\releases\release\Pravex.exe'
+finish share-summary
+check '[ "$status" -eq 0 ]'
+check '[ "$(cat "$target/alpha.dll")" = "new alpha" ] && grep -q "Nome=F" "$target/PROGRAMA.INI"'
+check '[ ! -e "$target/Pravex.exe" ] && [ ! -e "$target/ledgerexport.exe" ]'
+check '[ "$(cat "$target/NFe/beta.xml")" = "beta" ] && [ -d "$target/NFe/schemas" ]'
+check '[ "$(cat "$target/dlls/x.dll")" = "x" ]'
+check '[ -d "$drive_c/atu.txt" ] && head -c 6 "$log_file" | grep -q "{.rtf1"'
+printf '%s\n' '************' 'SISTEMA COMERCIAL TARVO' '************' \
+  'Iniciando atualização "EXECUTÁVEIS"' '************' \
+  'Copiando "alpha.dll"' '"alpha.dll" copiado' 'Copiando "PROGRAMA.INI"' '"PROGRAMA.INI" copiado' \
+  'Atualização "EXECUTÁVEIS" finalizada' '************' 'Iniciando atualização "NFe"' '************' \
+  'Copiando "beta.xml"' '"beta.xml" copiado' 'Atualização "NFe" finalizada' '************' \
+  'ATUALIZAÇÃO CONCLUÍDA' 'Início: T' 'Fim : T' '************' >"$work/expected"
+log_lines >"$work/log"
+check 'cmp -s "$work/expected" "$work/log" || { diff "$work/expected" "$work/log"; false; }'
+
+# --- the release folder on the share and its NFe folder cannot be listed:
+# Wine runs as the root of a user namespace of its own, in which the owner of
+# those folders is no user, so that their permissions hold (passing through,
+# not listing). Its server too: the server opens the files for its clients,
+# and one outside would still list the folders as root. One error line each,
+# and the run ends with errors ---------------------------------------------
+new_case share-unreadable
+release=$share/release
+target=$drive_c/Norvale/GTarvo
+mkdir -p "$release/NFe" "$target"
+cp "$pravex" "$release/Pravex.exe"
+echo "new alpha" >"$release/alpha.dll"
+echo "beta" >"$release/NFe/beta.xml"
+chown 54321:54321 "$release" "$release/NFe"
+chmod 0711 "$release" "$release/NFe"
+if unshare -U -r true 2>/dev/null; then
+  "$server" -k 2>/dev/null || true
+  start '\\nvserver\releases\release\Pravex.exe' 'unshare -U -r'
+  finish
+  "$server" -k 2>/dev/null || true
+  "$server" -p </dev/null >/dev/null 2>&1
+  check '[ "$status" -eq 1 ]'
+  check '[ ! -e "$target/alpha.dll" ] && [ -d "$target/NFe/schemas" ] && [ ! -e "$target/NFe/beta.xml" ]'
+  unreadable='*** Erro: Não foi possível ler a pasta "\\nvserver\releases\release\'
+  check 'log_lines | grep -qF "$unreadable\": "'
+  check 'log_lines | grep -qF "${unreadable}NFe\\\": "'
+  check 'log_lines | grep -qx "ATUALIZAÇÃO CONCLUÍDA COM ERROS" && log_lines | grep -qx "Arquivos não copiados: 2"'
+elif [ "${CI:-}" = true ]; then
+  echo "FAILED [$case]: unshare -U refused (CI=true: this machine is expected to run it)"; fail=1
+else
+  echo "SKIPPED [$case]: unshare -U refused (a user namespace)"
+fi
+chmod 0755 "$release" "$release/NFe"
 
 [ $fail -eq 0 ] && echo "wine e2e: every case passed; screenshots in $shots"
 exit $fail

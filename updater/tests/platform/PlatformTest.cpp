@@ -359,7 +359,9 @@ TEST(Listing, ReportsFoldersAndHiddenEntries) {
   WriteFile(dir / ".hidden", "x");
   ::SetFileAttributesW((dir / ".hidden").c_str(), FILE_ATTRIBUTE_HIDDEN);
 #endif
-  const auto entries = platform::ListFolder(dir.path());
+  const platform::FolderListing listing = platform::ListFolder(dir.path());
+  EXPECT_TRUE(listing.outcome.ok) << listing.outcome.reason;
+  const auto& entries = listing.entries;
   ASSERT_EQ(entries.size(), 3u);
   const auto* plain = FindEntry(entries, "plain.txt");
   const auto* sub = FindEntry(entries, "sub");
@@ -372,9 +374,33 @@ TEST(Listing, ReportsFoldersAndHiddenEntries) {
   EXPECT_FALSE(hidden->directory);
 }
 
-TEST(Listing, MissingFolderListsNothing) {
+// An empty folder is no failure; one that the system cannot list is, with
+// its reason, so that a release that cannot be read is not taken for an
+// empty one.
+TEST(Listing, TellsAFolderThatCannotBeListedFromAnEmptyOne) {
   TempFolder dir;
-  EXPECT_TRUE(platform::ListFolder(dir / "missing").empty());
+  MakeTree(dir.path(), {{"empty/", ""}, {"unreadable/a.dll", "x"}});
+  const platform::FolderListing empty = platform::ListFolder(dir / "empty");
+  EXPECT_TRUE(empty.outcome.ok) << empty.outcome.reason;
+  EXPECT_TRUE(empty.entries.empty());
+
+  const platform::FolderListing missing = platform::ListFolder(dir / "missing");
+  EXPECT_FALSE(missing.outcome.ok);
+  EXPECT_FALSE(missing.outcome.reason.empty());
+  EXPECT_TRUE(missing.entries.empty());
+#ifndef _WIN32
+  EXPECT_EQ(missing.outcome.reason, std::strerror(ENOENT));
+  // Passable but not readable: its files can be opened, not listed.
+  SetMode(dir / "unreadable", 0311);
+  const platform::Outcome unreadable = WithoutPrivileges([&] {
+    if (!platform::ListFolder(dir.path()).outcome.ok) return platform::Outcome{true, "no access"};
+    const platform::FolderListing listing = platform::ListFolder(dir / "unreadable");
+    return listing.entries.empty() ? listing.outcome : platform::Outcome{true, "entries listed"};
+  });
+  SetMode(dir / "unreadable", 0755);
+  EXPECT_FALSE(unreadable.ok) << unreadable.reason;
+  EXPECT_EQ(unreadable.reason, std::strerror(EACCES));
+#endif
 }
 
 TEST(Existence, FilesAndFolders) {
@@ -398,7 +424,7 @@ TEST(Listing, SpecialEntriesAreSystemAndLinksCountAsTheirTargets) {
   fs::create_symlink("folder", dir / "link-to-folder");
   fs::create_symlink("nowhere", dir / "broken-link");
 
-  const auto entries = platform::ListFolder(dir.path());
+  const auto entries = platform::ListFolder(dir.path()).entries;
   struct Expected {
     const char* name;
     bool system;

@@ -7,17 +7,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Platform.h"
 #include "TempTree.h"
+#include "WindowsPaths.h"
 #include "WindowsShellCalls.h"
 #include "WindowsText.h"
 
 namespace {
 
 using platform::Path;
+namespace windows_detail = platform::windows_detail;
 using testing_tree::MakeTree;
 using testing_tree::ReadTree;
 using testing_tree::TempFolder;
@@ -58,7 +62,7 @@ TEST(WindowsListing, ReportsTheHiddenSystemAndDirectoryAttributes) {
       {"system.dll", false, true, false}, {"readonly.dll", false, false, false},
       {"sub", false, false, true},        {"LEIAME", false, false, false},  // no dot: "*.*" too
   };
-  const auto entries = platform::ListFolder(dir.path());
+  const auto entries = platform::ListFolder(dir.path()).entries;
   EXPECT_EQ(entries.size(), std::size(cases));
   for (const Expected& c : cases) {
     const auto found = std::find_if(entries.begin(), entries.end(), [&](const auto& entry) {
@@ -326,15 +330,48 @@ TEST(WindowsShellCopyFolder, NeverCopiesAFolderThatOnlyMatchesAMangledName) {
 // ---------------------------------------------------------------------------
 // Names
 
-TEST(WindowsNames, DriveRootOfTheProgramsFile) {
-  const std::pair<const char*, const char*> cases[] = {
+// Every form in which the system may give the program's own path: the plain
+// long form, and the drive or share of it (the log's second place).
+TEST(WindowsNames, EveryFormOfAPathGivesThePlainLongFormAndItsDrive) {
+  TempFolder dir;
+  MakeTree(dir.path(), {{"Release Folder Long/Pravex Updater.exe", ""}});
+  const Path longPath = dir.path() / L"Release Folder Long" / L"Pravex Updater.exe";
+  std::wstring shortPath(MAX_PATH, L'\0');
+  shortPath.resize(::GetShortPathNameW(longPath.c_str(), shortPath.data(), MAX_PATH));
+  ASSERT_FALSE(shortPath.empty()) << ::GetLastError();
+  ASSERT_NE(shortPath, longPath.native());  // it has 8.3 names to expand
+  const std::wstring drive = longPath.native().substr(0, 3);
+
+  struct Case {
+    std::wstring given, plain, root;
+  };
+  const Case cases[] = {
+      {L"D:\\Release\\Pravex.exe", L"D:\\Release\\Pravex.exe", L"D:\\"},
+      {L"\\\\server\\share\\release\\Pravex.exe", L"\\\\server\\share\\release\\Pravex.exe",
+       L"\\\\server\\share\\"},
+      {L"\\\\?\\D:\\Release\\Pravex.exe", L"D:\\Release\\Pravex.exe", L"D:\\"},
+      {L"\\\\?\\UNC\\server\\share\\release\\Pravex.exe",
+       L"\\\\server\\share\\release\\Pravex.exe", L"\\\\server\\share\\"},
+      {L"\\\\?\\unc\\server\\share", L"\\\\server\\share", L"\\\\server\\share\\"},
+      {shortPath, longPath.native(), drive},
+      {L"\\\\?\\" + shortPath, longPath.native(), drive},
+  };
+  for (const Case& c : cases) {
+    const std::string shown = platform::DisplayText(c.given);
+    EXPECT_EQ(windows_detail::PlainLongPath(c.given).native(), c.plain) << shown;
+    EXPECT_EQ(platform::DriveRootOf(c.given).native(), c.root) << shown;
+  }
+  // Only the long-path prefix of a drive or a share goes.
+  EXPECT_EQ(windows_detail::WithoutLongPathPrefix(L"\\\\?\\Volume{1}\\x"), L"\\\\?\\Volume{1}\\x");
+
+  const std::pair<const char*, const char*> roots[] = {
       {"d:\\Release\\Pravex.exe", "d:\\"},
       {"C:/Release/Pravex.exe", "C:\\"},
       {"\\\\server\\share", "\\\\server\\share\\"},
       {"//server/share/release/Pravex.exe", "\\\\server\\share\\"},
       {"\\\\server", "\\"},
   };
-  for (const auto& [file, root] : cases) {
+  for (const auto& [file, root] : roots) {
     EXPECT_EQ(platform::DriveRootOf(file).native(), Path(root).native()) << file;
   }
 }
@@ -356,6 +393,51 @@ TEST(WindowsProfile, ReadsTheFileNamedWithoutAFolderInTheCurrentFolder) {
   const std::string value = platform::ReadProfileString("PROGRAMA.INI", "PROGRAMA", "Nome", "G");
   ::SetCurrentDirectoryW(previous);
   EXPECT_EQ(value, "F");
+}
+
+// A share \\pravex-tests\<name> of the test's own, under Wine, which maps
+// \\server\share to the folder dosdevices/unc/server/share of its prefix
+// (reached through drive Z:, the Unix root). Nothing elsewhere.
+class WineShare {
+ public:
+  explicit WineShare(const std::string& name) {
+    const char* prefix = std::getenv("WINEPREFIX");
+    if (prefix == nullptr || *prefix != '/') return;
+    std::string folder = std::string("Z:") + prefix + "/dosdevices/unc/pravex-tests/" + name;
+    std::replace(folder.begin(), folder.end(), '/', '\\');
+    folder_ = Path(folder);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+    std::filesystem::create_directories(folder_, ignored);
+    if (!std::filesystem::is_directory(folder_)) folder_.clear();
+  }
+  ~WineShare() {
+    std::error_code ignored;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+  }
+  bool made() const { return !folder_.empty(); }
+  // The share's folder as this machine's own path to it.
+  const Path& folder() const { return folder_; }
+
+ private:
+  Path folder_;
+};
+
+// The release on a share: std::filesystem takes \\server\share\... for a path
+// below the current drive's root, so the profile file is found only when the
+// layer makes the path full the way Windows does.
+TEST(WindowsShare, ReadsTheProfileFileAndListsTheReleaseOnAShare) {
+  WineShare share("release-share");
+  if (!share.made()) GTEST_SKIP() << "no Wine prefix to make a share in";
+  MakeTree(share.folder(), {{"release/PROGRAMA.INI", "[PROGRAMA]\nNome=F\n"}, {"release/a.dll", ""}});
+  const Path release = L"\\\\pravex-tests\\release-share\\release\\";
+  EXPECT_EQ(platform::ReadProfileString(release / L"PROGRAMA.INI", "PROGRAMA", "Nome", "G"), "F");
+  const platform::FolderListing listing = platform::ListFolder(release);
+  EXPECT_TRUE(listing.outcome.ok) << listing.outcome.reason;
+  EXPECT_EQ(listing.entries.size(), 2u);
+  EXPECT_EQ(windows_detail::PlainLongPath(L"\\\\?\\UNC\\pravex-tests\\release-share\\release")
+                .native(),
+            L"\\\\pravex-tests\\release-share\\release");
 }
 
 TEST(WindowsProfile, ReadsAFileInAFolderTheAnsiCodePageCannotSpell) {
