@@ -102,9 +102,12 @@ Contents ContentsOf(const Path& folder) {
   return any ? Contents::kSome : Contents::kEmpty;
 }
 
-// The copy of an empty folder is an empty folder. The shell is not asked:
-// `from`\* would match nothing, which it may answer with its error box.
-std::vector<CopyFailure> CopyEmptyFolder(const Path& to) {
+// Makes `to` a folder unless it is one. The copy of an empty folder is just
+// that; the shell is not asked, since `from`\* would match nothing, which it
+// may answer with its error box. Before a shell copy it matters too: given a
+// wildcard that matches one file and a `to` that is missing, the shell copies
+// that file to the name `to` instead of into a new folder.
+std::vector<CopyFailure> MakeFolder(const Path& to) {
   if (IsFolder(to) || ::CreateDirectoryW(to.c_str(), nullptr)) return {};
   return {{Path(), windows_detail::ReasonOf(::GetLastError())}};
 }
@@ -114,7 +117,7 @@ std::vector<CopyFailure> CopyEmptyFolder(const Path& to) {
 // The source list names the folder's contents, `from`\*: with the folder
 // itself, a copy to an existing folder would land inside it (`to`\dlls), and
 // the installed files would never be replaced again. With the contents it
-// merges into `to`, and creates `to` when it is missing.
+// merges into `to`, which is made first when it is missing.
 //
 // SHFileOperationA takes the paths in the ANSI code page. A path that code
 // page cannot spell would reach the shell with '?' in place of a letter, a
@@ -125,7 +128,11 @@ std::vector<CopyFailure> CopyEmptyFolder(const Path& to) {
 // which shows what it shows; its result is not reported, since nothing was
 // seen to copy (a missing `from` reports nothing on Linux either).
 std::vector<CopyFailure> ShellCopyFolder(const Path& from, const Path& to, void* ownerWindow) {
-  if (ContentsOf(from) == Contents::kEmpty) return CopyEmptyFolder(to);
+  const Contents releaseContents = ContentsOf(from);
+  if (releaseContents != Contents::kNone) {
+    std::vector<CopyFailure> made = MakeFolder(to);
+    if (releaseContents == Contents::kEmpty || !made.empty()) return made;
+  }
   const HWND owner = static_cast<HWND>(ownerWindow);
   const std::wstring contents = (from / L"*").native();
   const std::optional<std::string> fromAnsi = windows_detail::AnsiOf(contents);

@@ -217,11 +217,12 @@ check 'log_lines | grep -qx "\*\*\* Erro: Não foi possível copiar \"busy.dll\"
 # --- started from a share, \\nvserver\releases\release\Pravex.exe, as the
 # system gives it back (\\?\UNC\... or, from Wine's loader, UNC\...): every
 # phase runs as from D:, and with a folder in the way of C:\atu.txt the log
-# goes to the root of the share ---------------------------------------------
+# goes to the root of the share; the release dlls holds one file and the
+# installation has none, so the installed dlls must come out a folder -------
 new_case share
 release=$share/release
 target="$drive_c/Norvale/Frente de caixa"
-mkdir -p "$release/NFe" "$release/dlls" "$target/dlls" "$drive_c/atu.txt"
+mkdir -p "$release/NFe" "$release/dlls" "$target" "$drive_c/atu.txt"
 cp "$pravex" "$release/Pravex.exe"
 printf '[PROGRAMA]\r\nNome=F\r\n' >"$release/PROGRAMA.INI"
 echo "new alpha" >"$release/alpha.dll"
@@ -235,7 +236,7 @@ check '[ "$status" -eq 0 ]'
 check '[ "$(cat "$target/alpha.dll")" = "new alpha" ] && grep -q "Nome=F" "$target/PROGRAMA.INI"'
 check '[ ! -e "$target/Pravex.exe" ] && [ ! -e "$target/ledgerexport.exe" ]'
 check '[ "$(cat "$target/NFe/beta.xml")" = "beta" ] && [ -d "$target/NFe/schemas" ]'
-check '[ "$(cat "$target/dlls/x.dll")" = "x" ]'
+check '[ -d "$target/dlls" ] && [ "$(cat "$target/dlls/x.dll")" = "x" ]'
 check '[ -d "$drive_c/atu.txt" ] && head -c 6 "$log_file" | grep -q "{.rtf1"'
 printf '%s\n' '************' 'SISTEMA COMERCIAL TARVO' '************' \
   'Iniciando atualização "EXECUTÁVEIS"' '************' \

@@ -858,7 +858,7 @@ TEST(ShellCopyFolder, MergesIntoTheInstalledFolderAndCreatesAMissingOne) {
 // A release without dlls copies nothing; an empty one is copied as the empty
 // folder it is (on Windows without asking the shell to copy a wildcard that
 // matches nothing).
-TEST(ShellCopyFolder, AReleaseWithoutDllsOrWithAnEmptyOne) {
+TEST(ShellCopyFolder, AReleaseWithoutDllsWithAnEmptyOneOrWithOneFile) {
   struct Case {
     const char* what;
     Tree before;
@@ -870,6 +870,8 @@ TEST(ShellCopyFolder, AReleaseWithoutDllsOrWithAnEmptyOne) {
       {"empty release dlls", {{"release/dlls/", ""}, {"target/dlls/a.dll", "a"}},
        {{"dlls/", ""}, {"dlls/a.dll", "a"}}},
       {"empty release dlls, none installed", {{"release/dlls/", ""}, {"target/", ""}}, {{"dlls/", ""}}},
+      {"one release file, none installed", {{"release/dlls/a.dll", "a"}, {"target/", ""}},
+       {{"dlls/", ""}, {"dlls/a.dll", "a"}}},
   };
   for (const Case& c : cases) {
     TempFolder dir;

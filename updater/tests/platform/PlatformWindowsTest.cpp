@@ -237,17 +237,17 @@ TEST(WindowsShellCopyFolder, CopiesTheFolderWithEverythingInIt) {
 // folder, which the run counts among the files not copied.
 // A source file that another program holds open without sharing makes the
 // copy fail (Wine's shell then ends with 1223 and reports an abort).
-TEST(WindowsShellCopyFolder, AFailedShellCopyIsOneFailureWithTheShellsCode) {
+// The installed dlls is made before the shell is asked (given one file and a
+// missing destination, the shell would copy the file to that name). When it
+// cannot be made, that is the one failure, with the system's reason.
+TEST(WindowsShellCopyFolder, AnInstalledDllsThatCannotBeMadeIsOneFailure) {
   TempFolder dir;
-  MakeTree(dir.path(), {{"release/dlls/a.dll", "a"}, {"target/", ""}});
-  const HANDLE holder = ::CreateFileW((dir / "release/dlls/a.dll").c_str(), GENERIC_READ, 0, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-  const auto failures = platform::ShellCopyFolder(dir / "release/dlls", dir / "target/dlls", nullptr);
-  ::CloseHandle(holder);
+  MakeTree(dir.path(), {{"release/dlls/a.dll", "a"}});
+  const auto failures = platform::ShellCopyFolder(dir / "release/dlls", dir / "missing/dlls", nullptr);
   ASSERT_EQ(failures.size(), 1u);
   EXPECT_TRUE(failures[0].relativePath.empty());
-  EXPECT_EQ(failures[0].reason.rfind("a cópia de pastas do Windows ", 0), 0u) << failures[0].reason;
+  EXPECT_EQ(failures[0].reason, platform::windows_detail::ReasonOf(ERROR_PATH_NOT_FOUND));
+  EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
 }
 
 // A shell that hands back a chosen result, for what only real Windows returns.
