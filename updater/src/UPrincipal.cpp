@@ -357,6 +357,24 @@ void TFPrincipal::AddLogLine(const QString& line) {
   emit LogLineAdded(line);
 }
 
+// "AGUARDANDO a.dll (EM USO)", the name shortened in its middle where the
+// whole would not fit the panel.
+void TFPrincipal::ShowWaitingFor(const QString& name) {
+  QLabel& panel = *ui_->StatusBar1;
+  if (stateBeforeWait_.isEmpty()) stateBeforeWait_ = panel.text();
+  const QString before = QStringLiteral("AGUARDANDO ");
+  const QString after = QStringLiteral(" (EM USO)");
+  const QFontMetrics metrics = panel.fontMetrics();
+  const int room = panel.contentsRect().width() - metrics.horizontalAdvance(before + after) - 2 * panel.margin() - 4;
+  panel.setText(before + metrics.elidedText(name, Qt::ElideMiddle, room) + after);
+}
+
+void TFPrincipal::EndWaiting() {
+  if (stateBeforeWait_.isEmpty()) return;
+  ui_->StatusBar1->setText(stateBeforeWait_);
+  stateBeforeWait_.clear();
+}
+
 void TFPrincipal::DeleteAuthenticationList() { core::DeleteAuthenticationList(targetFolder_); }
 
 void TFPrincipal::MigrateOrderPadFiles() { core::MigrateOrderPadFiles(targetFolder_); }
