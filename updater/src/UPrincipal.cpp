@@ -357,16 +357,15 @@ void TFPrincipal::AddLogLine(const QString& line) {
   emit LogLineAdded(line);
 }
 
-// "AGUARDANDO a.dll (EM USO)", the name shortened in its middle where the
-// whole would not fit the panel.
+// "AGUARDANDO a.dll", the name shortened in its middle where the whole would
+// not fit the panel.
 void TFPrincipal::ShowWaitingFor(const QString& name) {
   QLabel& panel = *ui_->StatusBar1;
   if (stateBeforeWait_.isEmpty()) stateBeforeWait_ = panel.text();
-  const QString before = QStringLiteral("AGUARDANDO ");
-  const QString after = QStringLiteral(" (EM USO)");
+  const QString waiting = QStringLiteral("AGUARDANDO ");
   const QFontMetrics metrics = panel.fontMetrics();
-  const int room = panel.contentsRect().width() - metrics.horizontalAdvance(before + after) - 2 * panel.margin() - 4;
-  panel.setText(before + metrics.elidedText(name, Qt::ElideMiddle, room) + after);
+  const int room = panel.contentsRect().width() - 2 * panel.margin() - metrics.horizontalAdvance(waiting) - 4;
+  panel.setText(waiting + metrics.elidedText(name, Qt::ElideMiddle, room));
 }
 
 void TFPrincipal::EndWaiting() {

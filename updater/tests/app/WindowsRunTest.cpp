@@ -72,7 +72,7 @@ TEST(WindowsRun, DestinationInUseIsWaitedForWithTheWindowLive) {
     if (holder != INVALID_HANDLE_VALUE) ::CloseHandle(holder);
     EXPECT_EQ(run.exitStatus, 0) << sharing;
     EXPECT_TRUE(bandMoved) << "the busy bar stood still while the copy waited; sharing " << sharing;
-    EXPECT_EQ(stateWhileWaiting, "AGUARDANDO a.dll (EM USO)") << sharing;
+    EXPECT_EQ(stateWhileWaiting, "AGUARDANDO a.dll") << sharing;
     EXPECT_EQ(stateAfter, "AGUARDE") << sharing;
     EXPECT_EQ(ReadFile(box.BackOffice() / "a.dll"), "new") << sharing;
   }
