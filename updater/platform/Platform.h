@@ -139,12 +139,16 @@ inline constexpr std::string_view kInUseReason = "o arquivo está em uso por out
 // modification time are those of `from`. `to` is used as given: callers
 // resolve it case-blind first.
 //
-// On Windows an existing `to` that is read-only or hidden is refused, as
-// CopyFile refuses it (access denied). When the rename fails because `to` is
-// in use by another program (a running program, a loaded DLL, a file held
-// open without delete sharing), it is tried again after each of up to five
-// waits of one second, and the reason is kInUseReason when it still fails.
-// Linux replaces a file in use, so it never waits.
+// On Windows the copy carries what CopyFile carries (alternate data streams,
+// encryption), and a replaced `to` keeps its permissions. An existing `to`
+// that is read-only, hidden or a folder is refused at once, as CopyFile
+// refuses it (access denied), and so is one whose permissions do not let
+// this user delete it. Refusals that end when another program lets go (a
+// scanner or reader holding `to` or the temporary file, a running program, a
+// loaded DLL) are tried again after each of up to five waits of one second;
+// when the last try still fails, the reason is kInUseReason if a handle
+// without delete sharing or a running program holds `to`, the system's text
+// otherwise. Linux replaces a file in use, so it never waits.
 Outcome CopyFileReplacing(const Path& from, const Path& to, const InUseWait& waitWhileInUse = {});
 
 // Writes `bytes` as the whole content of `to`, replacing an existing file the

@@ -2,17 +2,26 @@
 // write of the log file. The shell's folder copy lives in
 // PlatformWindowsShellCopy.cpp.
 //
-// A file is written to a hidden temporary file in the destination folder
+// A file is written to a temporary file in the destination folder
 // (TempName.h), flushed to the disk (FlushFileBuffers) and then renamed over
-// the destination in one step (MoveFileExW with MOVEFILE_REPLACE_EXISTING and
-// MOVEFILE_WRITE_THROUGH), so that an installed file is either the old one or
-// the complete new one, after a kill or a power cut alike. The copy gets the
-// source's contents, attributes and time stamps, as a plain CopyFile gives
-// them.
+// the destination in one step, so that an installed file is either the old
+// one or the complete new one, after a kill or a power cut alike. The copy
+// gets what CopyFile gives: the contents with the alternate data streams and
+// the encryption (CopyFileExW writes the temporary file), the attributes and
+// the time stamps; and the replaced file's permissions stay, as they do when
+// CopyFile writes over an existing file.
+//
+// Scanners, indexers and backup programs open files for a moment, often with
+// full sharing. So the temporary file is held from the end of its copy to the
+// rename by one handle that shares only reading, the rename goes through that
+// handle with POSIX semantics (which replaces a destination that others hold
+// open with delete sharing), and refusals that pass are waited out.
 #include <windows.h>
 
+#include <aclapi.h>
 #include <shellapi.h>
 
+#include <cstddef>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -20,6 +29,9 @@
 
 #include "Platform.h"
 #include "TempName.h"
+#include "WindowsFileCalls.h"
+#include "WindowsHandles.h"
+#include "WindowsLongPath.h"
 #include "WindowsText.h"
 
 namespace platform {
@@ -28,79 +40,143 @@ using windows_detail::Failed;
 
 namespace {
 
+using windows_detail::LocalMemory;
+using windows_detail::ReplaceCalls;
+using windows_detail::UniqueFind;
+using windows_detail::UniqueHandle;
+
 constexpr DWORD kSuccess = ERROR_SUCCESS;
-// Not a Win32 code: bit 29 marks codes that applications define. Stands for
-// "still in use after the last retry" until it becomes kInUseReason.
-constexpr DWORD kStillInUse = 0x20000000 | 1;
 constexpr int kInUseRetries = 5;
 constexpr int kInUseWaitMs = 1000;
 
-Outcome FailedWith(DWORD error) {
-  if (error == kStillInUse) return {false, std::string(kInUseReason)};
-  return Failed(error);
-}
+#ifndef FILE_RENAME_FLAG_REPLACE_IF_EXISTS
+#define FILE_RENAME_FLAG_REPLACE_IF_EXISTS 0x00000001
+#endif
+#ifndef FILE_RENAME_FLAG_POSIX_SEMANTICS
+#define FILE_RENAME_FLAG_POSIX_SEMANTICS 0x00000002
+#endif
+// FileRenameInfoEx, which MinGW's headers declare only for Windows 10 1607
+// and later targets: 22, two after FileIdExtdDirectoryRestartInfo.
+constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+static_assert(FileIdExtdDirectoryRestartInfo == 20);
 
-// An existing file that is read-only or hidden is not replaced, as CopyFile
-// does not replace it. Windows' own rename refuses a read-only one too; Wine's
-// does not, and neither refuses a hidden one, hence the explicit test.
-bool CopyFileRefuses(const Path& path) {
-  const DWORD attributes = ::GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES &&
-         (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN)) != 0;
-}
+// What the handle on the temporary file may do: write and flush it, set its
+// attributes and times, give it the old file's permissions, rename it. It
+// shares reading only.
+constexpr DWORD kTempAccess = GENERIC_WRITE | DELETE | READ_CONTROL | WRITE_DAC;
 
-bool OpenFailsForSharing(const Path& path, DWORD access) {
-  const HANDLE handle = ::CreateFileW(path.c_str(), access,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle != INVALID_HANDLE_VALUE) {
-    ::CloseHandle(handle);
-    return false;
-  }
-  return ::GetLastError() == ERROR_SHARING_VIOLATION;
-}
-
-// Whether a rename over `to` failed because another program has it in use,
-// rather than because it is read-only, hidden or a folder (which give the
-// same "access denied"). Opening it for deletion with full sharing fails only
-// when another handle lacks delete sharing; a running program or a loaded DLL
-// can still be opened for deletion (it may be renamed), but not for writing.
-bool InUseByAnotherProgram(const Path& to) {
-  const DWORD attributes = ::GetFileAttributesW(to.c_str());
-  constexpr DWORD kNotInUse =
-      FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_DIRECTORY;
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & kNotInUse) != 0) return false;
-  return OpenFailsForSharing(to, DELETE) || OpenFailsForSharing(to, FILE_WRITE_DATA);
-}
-
-// Renames the finished temporary file over `to`, through to the disk. While
-// `to` is in use by another program the rename is tried again after each
-// wait, so that the user may close that program; the window stays live
-// through `wait`.
-DWORD RenameOver(const Path& temp, const Path& to, const InUseWait& wait) {
-  for (int retry = 0;; ++retry) {
-    if (::MoveFileExW(temp.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      return kSuccess;
-    }
-    const DWORD error = ::GetLastError();
-    const bool refused = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
-    if (!refused || !InUseByAnotherProgram(to)) return error;
-    if (retry == kInUseRetries) return kStillInUse;
-    if (wait) {
-      wait(kInUseWaitMs);
+// The five waits of one second that one replacement may spend on refusals
+// that pass: another program's handle on the destination, a scanner on the
+// temporary file. Without a wait of the caller's the thread sleeps.
+class Waits {
+ public:
+  explicit Waits(const InUseWait& wait) : wait_(wait) {}
+  // Waits once more; false when every wait has been spent.
+  bool Next() {
+    if (spent_ == kInUseRetries) return false;
+    ++spent_;
+    if (wait_) {
+      wait_(kInUseWaitMs);
     } else {
       ::Sleep(kInUseWaitMs);
     }
+    return true;
   }
+
+ private:
+  const InUseWait& wait_;
+  int spent_ = 0;
+};
+
+// An existing file that is read-only or hidden, or a folder, is not
+// replaced, as CopyFile does not replace it. Windows' own rename refuses a
+// read-only one too; Wine's does not, and neither refuses a hidden one, hence
+// the explicit test.
+bool CopyFileRefuses(const Path& path) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  constexpr DWORD kRefused = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_DIRECTORY;
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & kRefused) != 0;
 }
 
-std::wstring TempPrefixFor(const Path& to) {
-  return temp_name::PrefixFor(std::wstring_view(to.filename().native()));
+// kSuccess when `path` opens with `access` and full sharing, else the error.
+DWORD OpenWithFullSharing(const Path& path, DWORD access) {
+  const HANDLE handle =
+      ReplaceCalls().createFile(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const DWORD error = handle == INVALID_HANDLE_VALUE ? ::GetLastError() : kSuccess;
+  UniqueHandle closer(handle);
+  return error;
+}
+
+// Whether another program has `to` in use: opening it for deletion with full
+// sharing fails only while another handle lacks delete sharing; a running
+// program or a loaded DLL can still be opened for deletion (it may be
+// renamed), but not for writing.
+bool InUseByAnotherProgram(const Path& to) {
+  return OpenWithFullSharing(to, DELETE) == ERROR_SHARING_VIOLATION ||
+         OpenWithFullSharing(to, FILE_WRITE_DATA) == ERROR_SHARING_VIOLATION;
+}
+
+// Access denied on `to` itself: its permissions do not let this user delete
+// it, which no wait changes.
+bool DeniedByPermissions(const Path& to) {
+  return OpenWithFullSharing(to, DELETE) == ERROR_ACCESS_DENIED;
+}
+
+// The refusals that another program's handle causes and that end when it lets
+// go: a handle without delete sharing, any handle at all for the rename by
+// name, a running program or a mapped DLL.
+bool MayPass(DWORD error) {
+  return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
+         error == ERROR_USER_MAPPED_FILE;
+}
+
+// The answers of a file system or a system that lacks the rename with POSIX
+// semantics (FAT, exFAT, some network shares, Windows before 10 1709).
+bool RenameFormRefused(DWORD error) {
+  return error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED ||
+         error == ERROR_INVALID_FUNCTION;
 }
 
 void DeleteEvenIfReadOnly(const Path& file) {
   ::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
   ::DeleteFileW(file.c_str());
+}
+
+// The temporary file of one replacement and the handle that holds it until
+// the rename. Removed on every way out that does not rename it.
+class TempFile {
+ public:
+  TempFile() = default;
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  ~TempFile() { Discard(); }
+
+  void Take(Path path) { path_ = std::move(path); }
+  void Hold(UniqueHandle handle) { handle_ = std::move(handle); }
+  const Path& path() const { return path_; }
+  HANDLE handle() const { return handle_.get(); }
+  DWORD CloseHandle() { return handle_.Close(); }
+  // The file now bears the destination's name: nothing to remove.
+  void Renamed() { path_.clear(); }
+
+  void Discard() {
+    handle_.Close();
+    if (!path_.empty()) DeleteEvenIfReadOnly(path_);
+    path_.clear();
+  }
+
+ private:
+  Path path_;
+  UniqueHandle handle_;
+};
+
+std::wstring TempPrefixFor(const Path& to) {
+  return temp_name::PrefixFor(std::wstring_view(to.filename().native()));
+}
+
+Path NewTempNameBeside(const Path& to) {
+  return to.parent_path() / (TempPrefixFor(to) + temp_name::RandomSuffix<wchar_t>());
 }
 
 // A run that was killed while it copied leaves its temporary file behind.
@@ -110,26 +186,26 @@ void RemoveLeftoverTemps(const Path& to) {
   const std::wstring prefix = TempPrefixFor(to);
   const Path folder = to.parent_path();
   WIN32_FIND_DATAW found;
-  const HANDLE search = ::FindFirstFileW((folder / (prefix + L"*")).c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
+  const UniqueFind search(::FindFirstFileW((folder / (prefix + L"*")).c_str(), &found));
+  if (!search.valid()) return;
   do {
     const bool isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     if (!isFolder && temp_name::IsTempName(std::wstring_view(found.cFileName), std::wstring_view(prefix))) {
       DeleteEvenIfReadOnly(folder / found.cFileName);
     }
-  } while (::FindNextFileW(search, &found));
-  ::FindClose(search);
+  } while (::FindNextFileW(search.get(), &found));
 }
 
-// A new, empty, hidden file beside `to`, created exclusively.
-DWORD CreateTempBeside(const Path& to, Path& temp) {
-  const std::wstring prefix = TempPrefixFor(to);
+// A new, empty, hidden temporary file beside `to`, created exclusively and
+// held from its creation.
+DWORD CreateTempBeside(const Path& to, TempFile& temp) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = to.parent_path() / (prefix + temp_name::RandomSuffix<wchar_t>());
-    const HANDLE handle = ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_HIDDEN, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) {
-      ::CloseHandle(handle);
+    Path name = NewTempNameBeside(to);
+    UniqueHandle handle(::CreateFileW(name.c_str(), kTempAccess, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_HIDDEN, nullptr));
+    if (handle.valid()) {
+      temp.Take(std::move(name));
+      temp.Hold(std::move(handle));
       return kSuccess;
     }
     if (::GetLastError() != ERROR_FILE_EXISTS) return ::GetLastError();
@@ -137,40 +213,159 @@ DWORD CreateTempBeside(const Path& to, Path& temp) {
   return ERROR_FILE_EXISTS;
 }
 
-// Opens the existing `file` (emptied first with TRUNCATE_EXISTING), has
-// `write` fill it, then flushes it to the disk.
-template <typename Write>
-DWORD WriteAndFlush(const Path& file, DWORD disposition, Write write) {
-  const HANDLE handle = ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, disposition, 0, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return ::GetLastError();
-  DWORD error = write(handle);
-  if (error == kSuccess && !::FlushFileBuffers(handle)) error = ::GetLastError();
-  if (!::CloseHandle(handle) && error == kSuccess) error = ::GetLastError();
-  return error;
+// `from` copied by CopyFileExW to a new temporary file beside `to`, with its
+// streams and its encryption, as CopyFile copies. The copy is made visible,
+// with the source's attributes; it is hidden right after, and a killed run's
+// leftover is removed by the next one (RemoveLeftoverTemps).
+DWORD CopyToTempBeside(const Path& from, const Path& to, TempFile& temp) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    Path name = NewTempNameBeside(to);
+    if (::CopyFileExW(from.c_str(), name.c_str(), nullptr, nullptr, nullptr, COPY_FILE_FAIL_IF_EXISTS)) {
+      temp.Take(std::move(name));
+      return ::SetFileAttributesW(temp.path().c_str(), FILE_ATTRIBUTE_HIDDEN) ? kSuccess : ::GetLastError();
+    }
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_FILE_EXISTS) {
+      DeleteEvenIfReadOnly(name);  // whatever a failed copy left of its own new file
+      return error;
+    }
+  }
+  return ERROR_FILE_EXISTS;
 }
 
-// Creates the hidden temporary file beside `to`, has `fill` write it and
-// flush it (returning a Win32 error code, or kSuccess, and the attributes the
-// file is to have in the end), and renames it over `to`. On any failure the
-// temporary file is removed and `to` is left as it was.
-template <typename Fill>
-Outcome ReplaceThroughTemp(const Path& to, Fill fill, const InUseWait& wait = {}) {
-  if (CopyFileRefuses(to)) return Failed(ERROR_ACCESS_DENIED);
-  RemoveLeftoverTemps(to);
-  Path temp;
-  if (const DWORD error = CreateTempBeside(to, temp)) return Failed(error);
-  DWORD attributes = FILE_ATTRIBUTE_NORMAL;
-  DWORD error = fill(temp, attributes);
-  // Hidden until now, so that a killed run leaves nothing visible; its own
-  // attributes come just before the rename.
-  if (error == kSuccess && !::SetFileAttributesW(temp.c_str(), attributes)) error = ::GetLastError();
-  if (error == kSuccess) error = RenameOver(temp, to, wait);
-  if (error != kSuccess) {
-    // The copy may have made it read-only, which DeleteFileW refuses.
-    DeleteEvenIfReadOnly(temp);
-    return FailedWith(error);
+// Opens the copied temporary file with the handle that holds it until the
+// rename. A scanner that opened it when the copy closed it may refuse the
+// sharing for a moment: that is waited out.
+DWORD HoldCopiedTemp(TempFile& temp, Waits& waits) {
+  for (;;) {
+    UniqueHandle handle(ReplaceCalls().createFile(temp.path().c_str(), kTempAccess, FILE_SHARE_READ, nullptr,
+                                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (handle.valid()) {
+      temp.Hold(std::move(handle));
+      return kSuccess;
+    }
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_SHARING_VIOLATION || !waits.Next()) return error;
   }
-  return {};
+}
+
+// Gives the temporary file the permissions of the file it replaces, as a
+// copy written over an existing file keeps them; a new file keeps the ones
+// it inherited from the folder. Protected permissions stay protected;
+// inherited entries are inherited anew from the same folder. Where the old
+// permissions cannot be read or set (a share or a file system without them)
+// the copy goes on with the inherited ones, as before.
+void CarryPermissions(const Path& replaced, HANDLE temp) {
+  PACL dacl = nullptr;
+  LocalMemory<void> descriptor;
+  if (::GetNamedSecurityInfoW(replaced.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                              nullptr, &dacl, nullptr, descriptor.out()) != ERROR_SUCCESS) {
+    return;
+  }
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  if (!::GetSecurityDescriptorControl(descriptor.get(), &control, &revision)) return;
+  const SECURITY_INFORMATION which =
+      DACL_SECURITY_INFORMATION | ((control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                                       : UNPROTECTED_DACL_SECURITY_INFORMATION);
+  ::SetSecurityInfo(temp, SE_FILE_OBJECT, which, nullptr, nullptr, dacl, nullptr);
+}
+
+LARGE_INTEGER AsLarge(const FILETIME& time) {
+  LARGE_INTEGER value;
+  value.LowPart = time.dwLowDateTime;
+  value.HighPart = static_cast<LONG>(time.dwHighDateTime);
+  return value;
+}
+
+// What the finished file is to have: its attributes and, for a copy, the
+// source's time stamps.
+struct Finish {
+  DWORD attributes = FILE_ATTRIBUTE_NORMAL;
+  std::optional<WIN32_FILE_ATTRIBUTE_DATA> times;
+};
+
+// Sets the attributes and the times through the handle (times left at zero
+// stay as they are), then flushes the file to the disk.
+DWORD FinishAndFlush(HANDLE file, const Finish& finish) {
+  FILE_BASIC_INFO info{};
+  if (finish.times) {
+    info.CreationTime = AsLarge(finish.times->ftCreationTime);
+    info.LastAccessTime = AsLarge(finish.times->ftLastAccessTime);
+    info.LastWriteTime = AsLarge(finish.times->ftLastWriteTime);
+  }
+  info.FileAttributes = finish.attributes;
+  if (!::SetFileInformationByHandle(file, FileBasicInfo, &info, sizeof info)) return ::GetLastError();
+  return ::FlushFileBuffers(file) ? kSuccess : ::GetLastError();
+}
+
+// The rename through the handle with POSIX semantics: it replaces `to` even
+// while others hold it open with delete sharing, as rename does on Linux.
+// FILE_RENAME_FLAG_IGNORE_READONLY_ATTRIBUTE stays off: a read-only
+// destination stays refused.
+DWORD RenameByHandle(HANDLE file, const Path& to) {
+  const std::wstring& name = to.native();
+  const std::size_t nameBytes = name.size() * sizeof(wchar_t);
+  std::vector<std::byte> buffer(offsetof(FILE_RENAME_INFO, FileName) + nameBytes + sizeof(wchar_t));
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  info->Flags = FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(nameBytes);
+  std::memcpy(info->FileName, name.data(), nameBytes);
+  const BOOL renamed = ReplaceCalls().setFileInformationByHandle(file, kFileRenameInfoEx, info,
+                                                                 static_cast<DWORD>(buffer.size()));
+  return renamed ? kSuccess : ::GetLastError();
+}
+
+DWORD RenameByName(const Path& temp, const Path& to) {
+  const BOOL moved =
+      ReplaceCalls().moveFileEx(temp.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  return moved ? kSuccess : ::GetLastError();
+}
+
+// Renames the finished temporary file over `to`, through its handle, or by
+// name with write-through where the system refuses that form. Refusals that
+// pass (MayPass) are tried again after each wait; the last failure's reason
+// is kInUseReason when another program has `to` in use, the system's text
+// otherwise. `to` denied by its permissions fails at once.
+Outcome RenameOver(TempFile& temp, const Path& to, Waits& waits) {
+  bool byHandle = true;
+  for (;;) {
+    DWORD error = byHandle ? RenameByHandle(temp.handle(), to) : RenameByName(temp.path(), to);
+    if (byHandle && RenameFormRefused(error)) {
+      // MoveFileExW opens the file for deletion itself, which the handle's
+      // sharing forbids.
+      byHandle = false;
+      temp.CloseHandle();
+      continue;
+    }
+    if (error == kSuccess) {
+      // The rename through the handle reaches the disk with the handle's flush.
+      if (byHandle) ::FlushFileBuffers(temp.handle());
+      temp.Renamed();
+      return {};
+    }
+    if (!MayPass(error) || (error == ERROR_ACCESS_DENIED && DeniedByPermissions(to))) return Failed(error);
+    if (!waits.Next()) {
+      if (InUseByAnotherProgram(to)) return {false, std::string(kInUseReason)};
+      return Failed(error);
+    }
+  }
+}
+
+// The long form of a destination whose temporary name might pass MAX_PATH.
+Path ForLongNames(const Path& path) {
+  constexpr std::size_t kTempNameGrowth = 1 + temp_name::kMarker.size() + temp_name::kRandomChars;
+  if (path.native().size() + kTempNameGrowth < MAX_PATH) return path;
+  return windows_detail::ExtendedLengthPath(path);
+}
+
+// The steps both replacements share once the temporary file is held: the
+// old file's permissions, the attributes and times, the flush, the rename.
+Outcome FinishAndRename(TempFile& temp, const Path& to, const Finish& finish, Waits& waits) {
+  if (::GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES) CarryPermissions(to, temp.handle());
+  if (const DWORD error = FinishAndFlush(temp.handle(), finish)) return Failed(error);
+  return RenameOver(temp, to, waits);
 }
 
 DWORD WriteAll(HANDLE handle, std::string_view bytes) {
@@ -188,63 +383,55 @@ constexpr DWORD kCopiedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HID
                                     FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                                     FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-// Copies the contents and the time stamps of `from` into the open file `out`
-// and tells the attributes that the copy is to have, as CopyFile would give
-// them. Not CopyFile itself: it creates its destination visible, with the
-// source's attributes, and a kill during a long copy would leave that file.
-DWORD CopyInto(const Path& from, HANDLE out, DWORD& attributes) {
-  const HANDLE in = ::CreateFileW(from.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (in == INVALID_HANDLE_VALUE) return ::GetLastError();
-  BY_HANDLE_FILE_INFORMATION info;
-  DWORD error = ::GetFileInformationByHandle(in, &info) ? kSuccess : ::GetLastError();
-  std::vector<char> buffer(std::size_t{1} << 20);
-  while (error == kSuccess) {
-    DWORD got = 0;
-    if (!::ReadFile(in, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) {
-      error = ::GetLastError();
-    } else if (got == 0) {
-      break;
-    } else {
-      error = WriteAll(out, std::string_view(buffer.data(), got));
-    }
-  }
-  if (error == kSuccess &&
-      !::SetFileTime(out, &info.ftCreationTime, &info.ftLastAccessTime, &info.ftLastWriteTime)) {
-    error = ::GetLastError();
-  }
-  ::CloseHandle(in);
-  if (error == kSuccess) {
-    attributes = info.dwFileAttributes & kCopiedAttributes;
-    if (attributes == 0) attributes = FILE_ATTRIBUTE_NORMAL;
-  }
-  return error;
+Finish FinishOfCopy(const WIN32_FILE_ATTRIBUTE_DATA& source) {
+  Finish finish;
+  finish.attributes = source.dwFileAttributes & kCopiedAttributes;
+  if (finish.attributes == 0) finish.attributes = FILE_ATTRIBUTE_NORMAL;
+  finish.times = source;
+  return finish;
 }
 
 }  // namespace
 
-Outcome CopyFileReplacing(const Path& from, const Path& to, const InUseWait& waitWhileInUse) {
-  return ReplaceThroughTemp(
-      to,
-      [&](const Path& temp, DWORD& attributes) {
-        return WriteAndFlush(temp, OPEN_EXISTING, [&](HANDLE handle) { return CopyInto(from, handle, attributes); });
-      },
-      waitWhileInUse);
+Outcome CopyFileReplacing(const Path& fromPath, const Path& toPath, const InUseWait& waitWhileInUse) {
+  const Path from = ForLongNames(fromPath);
+  const Path to = ForLongNames(toPath);
+  if (CopyFileRefuses(to)) return Failed(ERROR_ACCESS_DENIED);
+  RemoveLeftoverTemps(to);
+  WIN32_FILE_ATTRIBUTE_DATA source;
+  if (!::GetFileAttributesExW(from.c_str(), GetFileExInfoStandard, &source)) return Failed(::GetLastError());
+  Waits waits(waitWhileInUse);
+  TempFile temp;
+  if (const DWORD error = CopyToTempBeside(from, to, temp)) return Failed(error);
+  if (const DWORD error = HoldCopiedTemp(temp, waits)) return Failed(error);
+  return FinishAndRename(temp, to, FinishOfCopy(source), waits);
 }
 
-Outcome WriteFileReplacing(const Path& to, std::string_view bytes) {
-  return ReplaceThroughTemp(to, [&](const Path& temp, DWORD&) {
-    return WriteAndFlush(temp, OPEN_EXISTING, [&](HANDLE handle) { return WriteAll(handle, bytes); });
-  });
+Outcome WriteFileReplacing(const Path& toPath, std::string_view bytes) {
+  const Path to = ForLongNames(toPath);
+  if (CopyFileRefuses(to)) return Failed(ERROR_ACCESS_DENIED);
+  RemoveLeftoverTemps(to);
+  const InUseWait sleep;
+  Waits waits(sleep);
+  TempFile temp;
+  if (const DWORD error = CreateTempBeside(to, temp)) return Failed(error);
+  if (const DWORD error = WriteAll(temp.handle(), bytes)) return Failed(error);
+  return FinishAndRename(temp, to, Finish{}, waits);
 }
 
 namespace {
 
 bool TempFileCanBeMadeBeside(const Path& to) {
-  Path temp;
-  if (CreateTempBeside(to, temp) != kSuccess) return false;
-  ::DeleteFileW(temp.c_str());
-  return true;
+  TempFile temp;
+  return CreateTempBeside(ForLongNames(to), temp) == kSuccess;
+}
+
+// Writes `bytes` over the contents of the existing `file` and flushes it.
+DWORD WriteInPlace(const Path& file, std::string_view bytes) {
+  const UniqueHandle handle(::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, 0, nullptr));
+  if (!handle.valid()) return ::GetLastError();
+  if (const DWORD error = WriteAll(handle.get(), bytes)) return error;
+  return ::FlushFileBuffers(handle.get()) ? kSuccess : ::GetLastError();
 }
 
 }  // namespace
@@ -254,7 +441,7 @@ Outcome WriteFileReplacingOrInPlace(const Path& to, std::string_view bytes) {
   if (replaced.ok || !IsFile(to) || CopyFileRefuses(to) || TempFileCanBeMadeBeside(to)) {
     return replaced;
   }
-  const DWORD error = WriteAndFlush(to, TRUNCATE_EXISTING, [&](HANDLE handle) { return WriteAll(handle, bytes); });
+  const DWORD error = WriteInPlace(to, bytes);
   return error == kSuccess ? Outcome{} : Failed(error);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Utf8.h"
+#include "WindowsHandles.h"
 
 namespace platform::windows_detail {
 namespace {
@@ -83,13 +84,27 @@ std::wstring OneLine(std::wstring_view text) {
   return line;
 }
 
-std::string ReasonOf(DWORD error) {
-  wchar_t* message = nullptr;
+namespace {
+
+// The system's text for `error` in `language`; empty when there is none in
+// that language.
+std::wstring SystemText(DWORD error, DWORD language) {
+  LocalMemory<wchar_t> message;
   const DWORD length = ::FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
-  const std::wstring text = length > 0 ? OneLine(std::wstring_view(message, length)) : std::wstring();
-  ::LocalFree(message);
+      nullptr, error, language, reinterpret_cast<wchar_t*>(message.out()), 0, nullptr);
+  if (length == 0 || message.get() == nullptr) return {};
+  return OneLine(std::wstring_view(message.get(), length));
+}
+
+}  // namespace
+
+// The log is Portuguese: Brazilian Portuguese first, then the language the
+// system chooses (the user's, the system's, English) where that text is not
+// installed.
+std::string ReasonOf(DWORD error) {
+  std::wstring text = SystemText(error, MAKELANGID(LANG_PORTUGUESE, SUBLANG_PORTUGUESE_BRAZILIAN));
+  if (text.empty()) text = SystemText(error, 0);
   if (text.empty()) return "erro " + std::to_string(error) + " do Windows";
   return Utf8Of(text, true);
 }

@@ -27,4 +27,8 @@ class CopyHost {
   virtual int PauseHundredths() const = 0;
   // Called once for every file that could not be copied.
   virtual void CountFailedCopy() = 0;
+  // While a copy waits for `name`, which another program has in use, the
+  // state panel says so; EndWaiting puts its text back.
+  virtual void ShowWaitingFor(const QString& name) = 0;
+  virtual void EndWaiting() = 0;
 };

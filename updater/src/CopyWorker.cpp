@@ -47,13 +47,17 @@ bool CopyWorker::CopyFile(const platform::Path& name) {
   platform::Outcome outcome;
   try {
     // While the destination is in use the retries wait with the window live,
-    // as the pause after a copy does.
+    // as the pause after a copy does, and the state panel says so.
     outcome = platform::CopyFileReplacing(FromFolder() / name,
                                           platform::ResolveCaseBlind(ToFolder(), name),
-                                          [](int milliseconds) { Delay(milliseconds / 10); });
+                                          [&](int milliseconds) {
+                                            host_.ShowWaitingFor(DisplayName(name));
+                                            Delay(milliseconds / 10);
+                                          });
   } catch (const std::exception& error) {
     outcome = {false, error.what()};
   }
+  host_.EndWaiting();
   if (outcome.ok) return true;
   host_.AddLogLine(QStringLiteral("*** Erro: Não foi possível copiar \"%1\": %2")
                        .arg(DisplayName(name), QString::fromStdString(outcome.reason)));

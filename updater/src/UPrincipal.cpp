@@ -364,6 +364,23 @@ void TFPrincipal::AddLogLine(const QString& line) {
   emit LogLineAdded(line);
 }
 
+// "AGUARDANDO a.dll", the name shortened in its middle where the whole would
+// not fit the panel.
+void TFPrincipal::ShowWaitingFor(const QString& name) {
+  QLabel& panel = *ui_->StatusBar1;
+  if (stateBeforeWait_.isEmpty()) stateBeforeWait_ = panel.text();
+  const QString waiting = QStringLiteral("AGUARDANDO ");
+  const QFontMetrics metrics = panel.fontMetrics();
+  const int room = panel.contentsRect().width() - 2 * panel.margin() - metrics.horizontalAdvance(waiting) - 4;
+  panel.setText(waiting + metrics.elidedText(name, Qt::ElideMiddle, room));
+}
+
+void TFPrincipal::EndWaiting() {
+  if (stateBeforeWait_.isEmpty()) return;
+  ui_->StatusBar1->setText(stateBeforeWait_);
+  stateBeforeWait_.clear();
+}
+
 void TFPrincipal::DeleteAuthenticationList() { core::DeleteAuthenticationList(targetFolder_); }
 
 void TFPrincipal::MigrateOrderPadFiles() { core::MigrateOrderPadFiles(targetFolder_); }

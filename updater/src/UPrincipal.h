@@ -42,6 +42,8 @@ class TFPrincipal : public QWidget, public CopyHost {
   const platform::Path& OwnFileName() const override { return ownFileName_; }
   int PauseHundredths() const override { return options_.pauseHundredths; }
   void CountFailedCopy() override { ++failedCopies_; }
+  void ShowWaitingFor(const QString& name) override;
+  void EndWaiting() override;
 
   int LineCounter() const { return lineCounter_; }
   int CharacterTotal() const { return characterTotal_; }
@@ -107,6 +109,8 @@ class TFPrincipal : public QWidget, public CopyHost {
   int characterTotal_ = 0;
   std::vector<QString> logLines_;
   int failedCopies_ = 0;
+  // The state panel's text from before a copy began to wait; empty otherwise.
+  QString stateBeforeWait_;
 
   bool shown_ = false;
   bool runStarted_ = false;

@@ -1,18 +1,21 @@
 // Another program that has a file in use: opens FILE for reading without
-// delete or write sharing, as a running program holds its own file, says
-// "held" on its output and keeps it open for SECONDS.
-//   pravex_hold_file.exe FILE SECONDS
+// delete or write sharing, as a running program holds its own file, or with
+// full sharing (read, write, delete) after "shared", as a scanner looks at
+// it; says "held" on its output and keeps it open for SECONDS.
+//   pravex_hold_file.exe FILE SECONDS [shared]
 #include <windows.h>
 
 #include <cstdio>
 #include <cwchar>
 
 int wmain(int argc, wchar_t* argv[]) {
-  if (argc != 3) {
-    std::fputs("usage: pravex_hold_file FILE SECONDS\n", stderr);
+  const bool shared = argc == 4 && std::wcscmp(argv[3], L"shared") == 0;
+  if (argc != 3 && !shared) {
+    std::fputs("usage: pravex_hold_file FILE SECONDS [shared]\n", stderr);
     return 2;
   }
-  const HANDLE file = ::CreateFileW(argv[1], GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  const DWORD sharing = shared ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE : FILE_SHARE_READ;
+  const HANDLE file = ::CreateFileW(argv[1], GENERIC_READ, sharing, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     std::fprintf(stderr, "pravex_hold_file: cannot open the file (error %lu)\n", ::GetLastError());

@@ -1,11 +1,12 @@
 // What only the Windows program has: the own file named in another letter
-// case, a destination in use while the window stays live, and Qt's texts in
-// Portuguese compiled in.
+// case, a destination in use while the window stays live and says so, and
+// Qt's texts in Portuguese compiled in.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QLabel>
 #include <QTimer>
 #include <QTranslator>
 
@@ -31,32 +32,50 @@ TEST(WindowsRun, OwnFileStartedInAnotherLetterCaseIsPassedOver) {
   EXPECT_TRUE(run.lines.contains(QStringLiteral("\"z.dll\" copiado")));
 }
 
-// Another program holds the installed file open without delete sharing and
-// lets go after a second and a half: the copy waits, the busy bar moves, and
-// the file is replaced with the usual two lines.
-TEST(WindowsRun, DestinationInUseIsRetriedWithTheWindowLive) {
-  Sandbox box;
-  WriteFile(box.Release() / "a.dll", "new");
-  WriteFile(box.BackOffice() / "a.dll", "old");
-  HANDLE holder = ::CreateFileW((box.BackOffice() / "a.dll").c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-  QTimer::singleShot(1500, [&] {
-    ::CloseHandle(holder);
-    holder = INVALID_HANDLE_VALUE;
-  });
-  FakePrompts prompts;
-  int bandAtAnnounce = -1;
-  bool bandMoved = false;
-  const RunResult run = RunUpdater(prompts, box.Options(), [&](TFPrincipal& w, const QString& line) {
-    const auto* bar = w.findChild<BusyBar*>(QStringLiteral("pbGeral"));
-    if (line == "Copiando \"a.dll\"") bandAtAnnounce = bar->BandLeft();
-    if (line == "\"a.dll\" copiado") bandMoved = bar->BandLeft() != bandAtAnnounce;
-  });
-  if (holder != INVALID_HANDLE_VALUE) ::CloseHandle(holder);
-  EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_TRUE(bandMoved) << "the busy bar stood still while the copy waited";
-  EXPECT_EQ(ReadFile(box.BackOffice() / "a.dll"), "new");
+QString StateText(TFPrincipal& window) {
+  return window.findChild<QLabel*>(QStringLiteral("StatusBar1"))->text();
+}
+
+// Another program holds the installed file open and lets go after a second
+// and a half: a reader without delete sharing (as a running program holds its
+// own file) or a scanner with full sharing. The copy waits, the busy bar
+// moves, the state panel names the file it waits for and then shows its own
+// text again, and the file is replaced with the usual two lines.
+TEST(WindowsRun, DestinationInUseIsWaitedForWithTheWindowLive) {
+  for (const DWORD sharing : {DWORD{FILE_SHARE_READ}, DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE}}) {
+    Sandbox box;
+    WriteFile(box.Release() / "a.dll", "new");
+    WriteFile(box.BackOffice() / "a.dll", "old");
+    HANDLE holder = ::CreateFileW((box.BackOffice() / "a.dll").c_str(), GENERIC_READ, sharing, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    FakePrompts prompts;
+    int bandAtAnnounce = -1;
+    bool bandMoved = false;
+    QString stateWhileWaiting, stateAfter;
+    const RunResult run = RunUpdater(prompts, box.Options(), [&](TFPrincipal& w, const QString& line) {
+      const auto* bar = w.findChild<BusyBar*>(QStringLiteral("pbGeral"));
+      if (line == "Copiando \"a.dll\"") {
+        bandAtAnnounce = bar->BandLeft();
+        TFPrincipal* window = &w;
+        QTimer::singleShot(700, &w, [&stateWhileWaiting, window] { stateWhileWaiting = StateText(*window); });
+        QTimer::singleShot(1500, &w, [&holder] {
+          ::CloseHandle(holder);
+          holder = INVALID_HANDLE_VALUE;
+        });
+      }
+      if (line == "\"a.dll\" copiado") {
+        bandMoved = bar->BandLeft() != bandAtAnnounce;
+        stateAfter = StateText(w);
+      }
+    });
+    if (holder != INVALID_HANDLE_VALUE) ::CloseHandle(holder);
+    EXPECT_EQ(run.exitStatus, 0) << sharing;
+    EXPECT_TRUE(bandMoved) << "the busy bar stood still while the copy waited; sharing " << sharing;
+    EXPECT_EQ(stateWhileWaiting, "AGUARDANDO a.dll") << sharing;
+    EXPECT_EQ(stateAfter, "AGUARDE") << sharing;
+    EXPECT_EQ(ReadFile(box.BackOffice() / "a.dll"), "new") << sharing;
+  }
 }
 
 TEST(WindowsRun, DestinationStillInUseIsReportedWithTheReason) {
@@ -68,12 +87,16 @@ TEST(WindowsRun, DestinationStillInUseIsReportedWithTheReason) {
                                       nullptr);
   ASSERT_NE(holder, INVALID_HANDLE_VALUE);
   FakePrompts prompts;
-  const RunResult run = RunUpdater(prompts, box.Options());
+  const QString failure =
+      QStringLiteral("*** Erro: Não foi possível copiar \"a.dll\": o arquivo está em uso por outro programa");
+  QString stateAtFailure;
+  const RunResult run = RunUpdater(prompts, box.Options(), [&](TFPrincipal& w, const QString& line) {
+    if (line == failure) stateAtFailure = StateText(w);
+  });
   ::CloseHandle(holder);
   EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_TRUE(run.lines.contains(QStringLiteral(
-      "*** Erro: Não foi possível copiar \"a.dll\": o arquivo está em uso por outro programa")))
-      << run.lines.join('\n').toStdString();
+  EXPECT_TRUE(run.lines.contains(failure)) << run.lines.join('\n').toStdString();
+  EXPECT_EQ(stateAtFailure, "AGUARDE");
   EXPECT_EQ(ReadFile(box.BackOffice() / "a.dll"), "old");
 }
 

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Checks Pravex.exe as a Windows user gets it (read with MinGW's objdump): a
 # GUI-subsystem program that needs only Windows' own DLLs (no MinGW runtime,
-# no Qt DLL beside it), with a version resource.
+# no Qt DLL beside it), with a version resource and a long-path-aware manifest.
 #   check_exe.sh OBJDUMP EXE
 set -eu
 objdump=$1
@@ -38,6 +38,12 @@ for text in 'Atualização dos Sistemas Norvale Tecnologia' 'ProductName' 'Prave
     *) echo "check_exe: $exe has no \"$text\" in its resources" >&2; status=1 ;;
   esac
 done
+
+# The manifest is UTF-8 text there: it declares the program long-path aware.
+case "$resources" in
+  *"$(printf '%s' '<longPathAware' | hex_of)"*) ;;
+  *) echo "check_exe: $exe has no longPathAware in its manifest" >&2; status=1 ;;
+esac
 
 size=$(wc -c <"$exe")
 [ $status -eq 0 ] && echo "$exe: Windows GUI, $size bytes, imports: $(oneline "$imported")"

@@ -214,6 +214,22 @@ check '[ "$status" -eq 1 ]'
 check '[ "$(cat "$target/busy.dll")" = "old" ]'
 check 'log_lines | grep -qx "\*\*\* Erro: Não foi possível copiar \"busy.dll\": o arquivo está em uso por outro programa"'
 
+# --- a scanner: another Wine process holds the installed file open with full
+# sharing for four seconds, less than the five retries; the copy waits for it
+# and replaces the file --------------------------------------------------------
+new_case scanned
+target=$drive_c/Norvale/GTarvo
+mkdir -p "$target"
+echo "old" >"$target/scanned.dll"
+echo "new" >"$release/scanned.dll"
+"$wine" "$holder" 'C:\Norvale\GTarvo\scanned.dll' 4 shared >"$work/held" 2>&1 &
+for _ in $(seq 100); do grep -q held "$work/held" 2>/dev/null && break; sleep 0.1; done
+start
+finish
+check '[ "$status" -eq 0 ]'
+check '[ "$(cat "$target/scanned.dll")" = "new" ]'
+check 'log_lines | grep -qx "\"scanned.dll\" copiado"'
+
 # --- started from a share, \\nvserver\releases\release\Pravex.exe, as the
 # system gives it back (\\?\UNC\... or, from Wine's loader, UNC\...): every
 # phase runs as from D:, and with a folder in the way of C:\atu.txt the log

@@ -1,0 +1,10 @@
+#include "WindowsFileCalls.h"
+
+namespace platform::windows_detail {
+
+FileCalls& ReplaceCalls() {
+  static FileCalls calls{::CreateFileW, ::SetFileInformationByHandle, ::MoveFileExW};
+  return calls;
+}
+
+}  // namespace platform::windows_detail

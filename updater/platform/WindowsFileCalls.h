@@ -1,0 +1,26 @@
+// The calls of the safe replacement on Windows whose outcome depends on the
+// file system, the system's version and other programs: the rename through
+// the handle (SetFileInformationByHandle), the rename by name (MoveFileExW)
+// and the opens of the temporary file and of the probes (CreateFileW). They
+// are reached through these pointers so that a test can have one of them
+// refuse (an older system, a FAT drive, a scanner holding a file) and so run
+// every path on any machine; the program never changes them.
+#pragma once
+
+#include <windows.h>
+
+namespace platform::windows_detail {
+
+struct FileCalls {
+  HANDLE(WINAPI* createFile)(LPCWSTR name, DWORD access, DWORD share,
+                             LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
+                             HANDLE templateFile);
+  BOOL(WINAPI* setFileInformationByHandle)(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind,
+                                           LPVOID information, DWORD size);
+  BOOL(WINAPI* moveFileEx)(LPCWSTR from, LPCWSTR to, DWORD flags);
+};
+
+// The calls in use; the real ones unless a test has replaced one.
+FileCalls& ReplaceCalls();
+
+}  // namespace platform::windows_detail
