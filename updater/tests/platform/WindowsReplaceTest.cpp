@@ -262,7 +262,7 @@ TEST(WindowsSafeCopy, CopiesToDestinationsPastMaxPath) {
     const platform::Outcome outcome = platform::CopyFileReplacing(dir / "release/a.dll", to);
     EXPECT_TRUE(outcome.ok) << length << ": " << outcome.reason;
     const Path longFolder = platform::windows_detail::ExtendedLengthPath(folder);
-    const auto entries = platform::ListFolder(longFolder);
+    const auto entries = platform::ListFolder(longFolder).entries;
     ASSERT_EQ(entries.size(), 1u) << length;
     EXPECT_EQ(entries[0].name, Path("a.dll")) << length;
     EXPECT_EQ(testing_tree::ReadFile(longFolder / "a.dll"), "new") << length;
