@@ -152,7 +152,8 @@ inline constexpr std::string_view kInUseReason = "o arquivo está em uso por out
 Outcome CopyFileReplacing(const Path& from, const Path& to, const InUseWait& waitWhileInUse = {});
 
 // Writes `bytes` as the whole content of `to`, replacing an existing file the
-// same safe way as CopyFileReplacing (without waiting while it is in use).
+// same safe way as CopyFileReplacing. On Windows a `to` in use is waited for
+// as there, with the calling thread asleep during the waits.
 Outcome WriteFileReplacing(const Path& to, std::string_view bytes);
 
 // For the log file only: as WriteFileReplacing, but when no temporary file can
