@@ -115,6 +115,19 @@ log_lines() {
     | grep -v '^###' | sed '/^-*$/d;s/[0-9][0-9]:[0-9][0-9]:[0-9][0-9]$/T/'
 }
 
+# The log of the example release (alpha.dll and PROGRAMA.INI, NFe/beta.xml),
+# line by line, under the edition's header line $1.
+check_example_log() {
+  printf '%s\n' '************' "$1" '************' \
+    'Iniciando atualização "EXECUTÁVEIS"' '************' \
+    'Copiando "alpha.dll"' '"alpha.dll" copiado' 'Copiando "PROGRAMA.INI"' '"PROGRAMA.INI" copiado' \
+    'Atualização "EXECUTÁVEIS" finalizada' '************' 'Iniciando atualização "NFe"' '************' \
+    'Copiando "beta.xml"' '"beta.xml" copiado' 'Atualização "NFe" finalizada' '************' \
+    'ATUALIZAÇÃO CONCLUÍDA' 'Início: T' 'Fim : T' '************' >"$work/expected"
+  log_lines >"$work/log"
+  check 'cmp -s "$work/expected" "$work/log" || { diff "$work/expected" "$work/log"; false; }'
+}
+
 # --- the normal run: the example release, with the housekeeping and a dlls
 # folder merged into the installed one -------------------------------------
 new_case normal
@@ -144,14 +157,7 @@ check '[ -f "$target/dlls/sub/x.dll" ] && [ ! -e "$target/dlls/dlls" ]'
 check '[ -f "$target/PRESALE.INI" ] && [ ! -e "$target/ORDERPAD.INI" ]'
 check '[ ! -e "$target/listaArqAutenticar.txt" ]'
 check 'head -c 6 "$drive_c/atu.txt" | grep -q "{.rtf1"'
-printf '%s\n' '************' 'SISTEMA GERENCIAL TARVO' '************' \
-  'Iniciando atualização "EXECUTÁVEIS"' '************' \
-  'Copiando "alpha.dll"' '"alpha.dll" copiado' 'Copiando "PROGRAMA.INI"' '"PROGRAMA.INI" copiado' \
-  'Atualização "EXECUTÁVEIS" finalizada' '************' 'Iniciando atualização "NFe"' '************' \
-  'Copiando "beta.xml"' '"beta.xml" copiado' 'Atualização "NFe" finalizada' '************' \
-  'ATUALIZAÇÃO CONCLUÍDA' 'Início: T' 'Fim : T' '************' >"$work/expected"
-log_lines >"$work/log"
-check 'cmp -s "$work/expected" "$work/log" || { diff "$work/expected" "$work/log"; false; }'
+check_example_log "SISTEMA GERENCIAL TARVO"
 
 # --- the default folder is missing and the user picks one in the shell's
 # folder browser: C: is selected at first; Right opens it, and typing the
@@ -254,14 +260,7 @@ check '[ ! -e "$target/Pravex.exe" ] && [ ! -e "$target/ledgerexport.exe" ]'
 check '[ "$(cat "$target/NFe/beta.xml")" = "beta" ] && [ -d "$target/NFe/schemas" ]'
 check '[ -d "$target/dlls" ] && [ "$(cat "$target/dlls/x.dll")" = "x" ]'
 check '[ -d "$drive_c/atu.txt" ] && head -c 6 "$log_file" | grep -q "{.rtf1"'
-printf '%s\n' '************' 'SISTEMA COMERCIAL TARVO' '************' \
-  'Iniciando atualização "EXECUTÁVEIS"' '************' \
-  'Copiando "alpha.dll"' '"alpha.dll" copiado' 'Copiando "PROGRAMA.INI"' '"PROGRAMA.INI" copiado' \
-  'Atualização "EXECUTÁVEIS" finalizada' '************' 'Iniciando atualização "NFe"' '************' \
-  'Copiando "beta.xml"' '"beta.xml" copiado' 'Atualização "NFe" finalizada' '************' \
-  'ATUALIZAÇÃO CONCLUÍDA' 'Início: T' 'Fim : T' '************' >"$work/expected"
-log_lines >"$work/log"
-check 'cmp -s "$work/expected" "$work/log" || { diff "$work/expected" "$work/log"; false; }'
+check_example_log "SISTEMA COMERCIAL TARVO"
 
 # --- the release folder on the share and its NFe folder cannot be listed:
 # Wine runs as the root of a user namespace of its own, in which the owner of
