@@ -14,6 +14,7 @@
 #include "Platform.h"
 #include "ProfileText.h"
 #include "Windows1252.h"
+#include "WindowsLongPath.h"
 #include "WindowsPaths.h"
 #include "WindowsText.h"
 
@@ -321,20 +322,9 @@ bool StartsWithUtf8ByteOrderMark(const Path& file) {
   return in.gcount() == 3 && std::string_view(start, 3) == kUtf8ByteOrderMark;
 }
 
-// GetFullPathNameW rather than std::filesystem::absolute, which reads
-// "\\server\share\..." as a path below the root of the current drive.
 Path FullPath(const Path& path) {
-  std::wstring buffer(path.native().size() + MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(buffer.size()),
-                                            buffer.data(), nullptr);
-    if (length == 0) return path;
-    if (length < buffer.size()) {
-      buffer.resize(length);
-      return Path(buffer);
-    }
-    buffer.resize(length);
-  }
+  const std::wstring full = windows_detail::FullPathName(path.native());
+  return full.empty() ? path : Path(full);
 }
 
 std::optional<std::string> FileContents(const Path& file) {

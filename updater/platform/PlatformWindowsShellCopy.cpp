@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Platform.h"
+#include "WindowsHandles.h"
 #include "WindowsShellCalls.h"
 #include "WindowsText.h"
 
@@ -91,14 +92,13 @@ enum class Contents { kNone, kEmpty, kSome };
 // not a folder or cannot be read.
 Contents ContentsOf(const Path& folder) {
   WIN32_FIND_DATAW found;
-  const HANDLE search = ::FindFirstFileW((folder / L"*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return Contents::kNone;
+  const windows_detail::UniqueFind search(::FindFirstFileW((folder / L"*").c_str(), &found));
+  if (!search.valid()) return Contents::kNone;
   bool any = false;
   do {
     const std::wstring_view name = found.cFileName;
     any = name != L"." && name != L"..";
-  } while (!any && ::FindNextFileW(search, &found));
-  ::FindClose(search);
+  } while (!any && ::FindNextFileW(search.get(), &found));
   return any ? Contents::kSome : Contents::kEmpty;
 }
 
@@ -141,7 +141,7 @@ std::vector<CopyFailure> ShellCopyFolder(const Path& from, const Path& to, void*
   const std::optional<std::string> failure =
       fromAnsi && toAnsi ? ShellCopy(shell.fileOperationA, *fromAnsi, *toAnsi, owner)
                          : ShellCopy(shell.fileOperationW, contents, to.native(), owner);
-  if (!failure || ContentsOf(from) != Contents::kSome) return {};
+  if (!failure || releaseContents != Contents::kSome) return {};
   return {{Path(), *failure}};
 }
 

@@ -9,8 +9,9 @@ namespace {
 
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
-// GetFullPathNameW: the whole path, separators as "\", dots resolved.
-std::wstring FullPathOf(const std::wstring& path) {
+}  // namespace
+
+std::wstring FullPathName(const std::wstring& path) {
   std::wstring full(MAX_PATH, L'\0');
   for (;;) {
     const DWORD length = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
@@ -23,15 +24,13 @@ std::wstring FullPathOf(const std::wstring& path) {
   }
 }
 
-}  // namespace
-
 Path ExtendedLengthPath(const Path& path) {
   const std::wstring& text = path.native();
   if (text.size() >= 4 && IsSeparator(text[0]) && IsSeparator(text[1]) && (text[2] == L'?' || text[2] == L'.') &&
       IsSeparator(text[3])) {
     return path;
   }
-  const std::wstring full = FullPathOf(text);
+  const std::wstring full = FullPathName(text);
   if (full.size() >= 3 && full[1] == L':' && full[2] == L'\\') return Path(L"\\\\?\\" + full);
   if (full.size() > 2 && full[0] == L'\\' && full[1] == L'\\') return Path(L"\\\\?\\UNC\\" + full.substr(2));
   return path;

@@ -8,6 +8,13 @@
 
 namespace platform::windows_detail {
 
+// The full path as the system makes it (GetFullPathNameW): the current
+// folder or drive put before a relative path, separators as "\", "." and
+// ".." resolved, "\\server\share\..." kept a share path (std::filesystem's
+// absolute() reads it as a path below the current drive's root). Empty when
+// the system cannot make it.
+std::wstring FullPathName(const std::wstring& path);
+
 // The full path of `path` in the extended-length form: "\\?\" + the full
 // drive path, or "\\?\UNC\server\share\..." for "\\server\share\...", with
 // "/" turned into "\" and "." and ".." resolved (the system no longer does it

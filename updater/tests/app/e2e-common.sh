@@ -26,4 +26,19 @@ require_private_mounts() {
   unshare -m true 2>/dev/null || skip "unshare -m refused (a private mount namespace needs root)"
 }
 
+# Whether this process may be the root of a user namespace of its own, in
+# which root's override of permissions does not hold. When it may not, the
+# case at hand ($case) is passed over and said to be skipped; under CI=true
+# that is a failure of the script (fail=1).
+may_be_namespace_root() {
+  unshare -U -r true 2>/dev/null && return 0
+  if [ "${CI:-}" = true ]; then
+    echo "FAILED [$case]: unshare -U refused (CI=true: this machine is expected to run it)"
+    fail=1
+  else
+    echo "SKIPPED [$case]: unshare -U refused (a user namespace)"
+  fi
+  return 1
+}
+
 . "$(dirname "$0")/../../../scripts/desktop.sh"
