@@ -30,22 +30,105 @@ host_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools 2>/dev/null || t
 [ -n "$host_version" ] || { echo "qt-mingw: qt6-base-dev-tools is not installed" >&2; exit 1; }
 upstream=${host_version%%+*}
 
-# Why each option: tablet events need wintab.h, which the +dfsg source lacks; Direct2D and
-# DirectWrite go together in 6.4 (with only direct2d off, every program fails to link); freetype
-# is off, so the offscreen platform is not built (tests use minimal or windows).
+# Why each option (the configure summary in the build log lists every feature and its value):
+#
+# - The build: static, with the C and C++ runtimes linked in, so that Pravex.exe is one file;
+#   compiled for size (-optimize-size), every function and datum in a section of its own so that
+#   the linker drops what the program does not call (-gc-binaries). Not with link-time
+#   optimisation (-ltcg): with MinGW it does not work here. Qt 6.4 assembles its MinGW objects in
+#   COFF's "big object" format, which GCC's linker plugin cannot read ("plugin needed to handle
+#   lto object"), and without that format GCC 12's link-time pass stops on Qt's code ("internal
+#   compiler error: in binds_to_current_def_p", a GCC fault on Windows targets). (Leaving out
+#   deprecated code, -disable-deprecated-up-to, is an option of Qt 6.5 and later only.)
+# - Source gaps: tablet events need wintab.h, which the +dfsg source lacks. Direct2D and
+#   DirectWrite go together in 6.4 (with only direct2d off, every program fails to link).
+#   freetype is off, so the offscreen platform is not built (tests use minimal or windows).
+# - Modules the updater does not use: OpenGL, Vulkan, D-Bus, SQL, network, printing,
+#   concurrent, XML.
+# - Formats and texts it does not read or write: JPEG, GIF, ICO, PPM and XBM images, movies,
+#   PDF, pictures, Markdown and ODF; the mime database (nothing looks a type up by content).
+# - Widgets and dialogs it does not show (its window is check boxes, a group box, labels, two
+#   bars of its own, a rich-text panel with its context menu, and message boxes; the folder
+#   browser on Windows is the shell's): the graphics view and effects, main windows, docks,
+#   tool bars and boxes, menu bars, MDI, tab widgets, splitters, stacked widgets, item views,
+#   line edits, spin boxes, combo boxes, calendars, date and key editors, the LCD, the dial,
+#   radio and command-link buttons, the wizard, Qt's own file, colour, font, input, progress
+#   and error dialogs, splash screens, size grips, rubber bands, kinetic scrolling, gestures,
+#   "What's this?", menu and tooltip animations, style sheets, the undo framework and views,
+#   validators, models of items and of the file system, the system tray, desktop services.
+#   The tab bar and the tool button stay: the Windows Vista style refers to them.
+# - Core parts it does not call: processes, shared memory and system semaphores, the command
+#   line parser, the Jalali, Hijri and Islamic civil calendars.
+# Kept on purpose: the themed Windows style (the window's look), Fusion (the style Qt falls
+# back to), accessibility, the translator (Qt's own texts in Portuguese), rich text (the log
+# panel and the message boxes), the clipboard, drag and drop, the minimal platform of the tests.
 configure_options="-release -static -static-runtime -qt-host-path /usr
  -nomake examples -nomake tests -no-pkg-config
- -no-opengl -no-dbus -no-feature-vulkan -no-direct2d -no-feature-directwrite
- -no-feature-sql -no-feature-network -no-feature-printsupport
- -no-feature-concurrent -no-feature-xml -no-feature-tabletevent
- -qt-zlib -qt-pcre -qt-doubleconversion -qt-libpng -no-libjpeg
- -qt-harfbuzz -no-freetype -no-icu"
+ -optimize-size -gc-binaries
+ -no-feature-tabletevent -no-direct2d -no-feature-directwrite -no-freetype
+ -no-opengl -no-feature-vulkan -no-dbus
+ -no-feature-sql -no-feature-network -no-feature-printsupport -no-feature-concurrent -no-feature-xml
+ -qt-zlib -qt-pcre -qt-doubleconversion -qt-libpng -qt-harfbuzz -no-icu
+ -no-libjpeg -no-gif -no-ico -no-feature-imageformat_ppm -no-feature-imageformat_xbm
+ -no-feature-movie -no-feature-pdf -no-feature-picture
+ -no-feature-textmarkdownreader -no-feature-textmarkdownwriter -no-feature-textodfwriter
+ -no-feature-mimetype-database
+ -no-feature-graphicsview -no-feature-graphicseffect -no-feature-mainwindow -no-feature-dockwidget
+ -no-feature-toolbar -no-feature-toolbox -no-feature-menubar -no-feature-mdiarea
+ -no-feature-tabwidget -no-feature-splitter -no-feature-stackedwidget -no-feature-itemviews
+ -no-feature-lineedit -no-feature-spinbox -no-feature-combobox -no-feature-fontcombobox
+ -no-feature-calendarwidget -no-feature-datetimeedit -no-feature-keysequenceedit
+ -no-feature-lcdnumber -no-feature-dial -no-feature-radiobutton -no-feature-commandlinkbutton
+ -no-feature-wizard -no-feature-filedialog -no-feature-colordialog -no-feature-fontdialog
+ -no-feature-inputdialog -no-feature-progressdialog -no-feature-errormessage
+ -no-feature-splashscreen -no-feature-sizegrip -no-feature-rubberband -no-feature-scroller
+ -no-feature-gestures -no-feature-whatsthis -no-feature-effects -no-feature-style-stylesheet
+ -no-feature-undocommand -no-feature-undostack -no-feature-undogroup -no-feature-undoview
+ -no-feature-validator -no-feature-standarditemmodel -no-feature-filesystemmodel
+ -no-feature-systemtrayicon -no-feature-desktopservices
+ -no-feature-process -no-feature-sharedmemory -no-feature-systemsemaphore
+ -no-feature-commandlineparser
+ -no-feature-jalalicalendar -no-feature-hijricalendar -no-feature-islamiccivilcalendar"
+
+# From Qt 6.5 on (Debian 13 has 6.8) the Windows platform plugin's font database is written for
+# DirectWrite whatever the feature says ("'IDWriteFontFace' does not name a type" without it),
+# so DirectWrite stays on there; MinGW-w64 has its headers.
+case "$upstream" in
+  6.4.*) ;;
+  *) configure_options=$(printf '%s\n' "$configure_options" | sed 's/ -no-feature-directwrite//') ;;
+esac
+
+# Changes to Qt's source, after Debian's patches (their text is part of the cache's name):
+# - The styles' private header uses QHash, which it reaches in 6.4 only through the item
+#   model header that item views bring; with item views off it has to include it itself.
+# - The file that keeps 6.3's removed functions for shared builds defines those of the tool
+#   bar and the menu bar without asking whether they are configured.
+# - 6.4's Windows Vista style (and the XP style beneath it) draws and polishes spin boxes, item
+#   views, tool bars and tab widgets without asking whether they are configured:
+#   qt-mingw/qt-6.4-windowsvista-features.patch puts each of those places under its feature.
+patch_source() {
+  sed -i '0,/^#include "qcommonstyle.h"/s//#include <QtCore\/qhash.h>\n&/' \
+    "$1/src/widgets/styles/qcommonstyle_p.h"
+  sed -i -e 's/^#include "qtoolbar.h"$/#if QT_CONFIG(toolbar)\n&/' \
+    -e 's/^#include "qmenubar.h"$/#endif\n#if QT_CONFIG(menubar)\n&/' \
+    -e 's/^\/\/ #include <qotherheader.h>$/#endif\n&/' \
+    "$1/src/widgets/compat/removed_api.cpp"
+  case "$upstream" in
+    6.4.*) patch -p1 --forward --quiet -d "$1" <"$here/qt-mingw/qt-6.4-windowsvista-features.patch" ;;
+  esac
+}
+source_patches=$(sed -n '/^patch_source() {$/,/^}$/p' "$here/qt-mingw.sh"
+  cat "$here"/qt-mingw/*.patch)
 
 toolchain_text="set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER   $triplet-gcc-posix)
 set(CMAKE_CXX_COMPILER $triplet-g++-posix)
 set(CMAKE_RC_COMPILER  $triplet-windres)
+set(CMAKE_C_COMPILER_AR       $triplet-gcc-ar-posix)
+set(CMAKE_CXX_COMPILER_AR     $triplet-gcc-ar-posix)
+set(CMAKE_C_COMPILER_RANLIB   $triplet-gcc-ranlib-posix)
+set(CMAKE_CXX_COMPILER_RANLIB $triplet-gcc-ranlib-posix)
 set(CMAKE_FIND_ROOT_PATH /usr/$triplet)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
@@ -54,7 +137,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)"
 
 compiler_version=$($triplet-g++-posix -dumpfullversion 2>/dev/null || echo none)
-hash=$(printf '%s\n' "$host_version" "$configure_options" "$toolchain_text" "$compiler_version" \
+hash=$(printf '%s\n' "$host_version" "$configure_options" "$source_patches" "$toolchain_text" "$compiler_version" \
   | sha256sum | cut -c1-12)
 prefix="$cache/qt-$upstream-$hash"
 
@@ -113,6 +196,7 @@ dsc=$(ls "$work/src"/qt6-base_*.dsc)
 dpkg-source -x "$dsc" "$work/src/qtbase" >"$work/unpack.log" 2>&1 \
   || { cat "$work/unpack.log" >&2; exit 1; }
 rm -f "$work/src"/*.tar.* # the unpacked tree is all that is needed now
+patch_source "$work/src/qtbase"
 
 # --- configure and build --------------------------------------------------------------------
 printf '%s\n' "$toolchain_text" >"$work/toolchain.cmake"
@@ -148,9 +232,15 @@ wait "$builder"
 phase "installing"
 (cd "$work/build" && DESTDIR="$stage" ninja install) >"$work/install.log" 2>&1 \
   || { tail -n 40 "$work/install.log" >&2; exit 1; }
+# What the build cost, for the benchmark (bench/windows): wall seconds, and the processor
+# seconds (user + system) of everything this script ran; `times` prints the children's on
+# its second line, as minutes and seconds.
+times | awk -v wall=$(( $(date +%s) - started )) 'NR == 2 {
+  cpu = 0
+  for (i = 1; i <= 2; i++) { split($i, t, "m"); cpu += t[1] * 60 + t[2] }
+  printf "wall_s %d\nprocessor_s %d\n", wall, cpu
+}' >"$stage$prefix/.build-times"
 printf 'qt6-base %s\nconfigure: %s\n' "$host_version" "$configure_options" >"$stage$prefix/.complete"
 rm -rf "$prefix"
 mv "$stage$prefix" "$prefix"
-phase "done: $prefix ($(du -sh "$prefix" | cut -f1))"
-echo "qt-mingw: processor time (user, system) of this script and of the build:"
-times
+phase "done: $prefix ($(du -sh "$prefix" | cut -f1)); $(tr '\n' ' ' <"$prefix/.build-times")"

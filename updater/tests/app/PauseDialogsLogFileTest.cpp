@@ -6,14 +6,18 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTextDocument>
 #include <QTimer>
-#include <QTreeView>
 #include <cstdio>
+#ifndef _WIN32
+// The Linux folder dialog's parts; on Windows the folder browser is the
+// shell's, and the Qt for Windows is built without item views and line edits.
+#include <QLineEdit>
+#include <QTreeView>
+#endif
 
 #include "AppTestSupport.h"
 #include "BusyBar.h"
