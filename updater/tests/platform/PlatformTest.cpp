@@ -31,7 +31,7 @@
 #include <cstring>
 #include <functional>
 
-#include "LinuxKernelCalls.h"
+#include "KernelCalls.h"
 #else
 #include <windows.h>
 #endif

@@ -1,4 +1,4 @@
-#include "WindowsFileCalls.h"
+#include "FileCalls.h"
 
 namespace platform::windows_detail {
 

@@ -17,9 +17,9 @@
 #include <system_error>
 
 #include "CaseFold.h"
-#include "LinuxErrors.h"
-#include "LinuxKernelCalls.h"
-#include "LinuxReadOnly.h"
+#include "Errors.h"
+#include "KernelCalls.h"
+#include "ReadOnly.h"
 #include "Platform.h"
 #include "ProfileText.h"
 #include "Utf8.h"

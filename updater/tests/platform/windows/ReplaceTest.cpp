@@ -19,9 +19,9 @@
 
 #include "Platform.h"
 #include "TempTree.h"
-#include "WindowsFileCalls.h"
-#include "WindowsLongPath.h"
-#include "WindowsText.h"
+#include "FileCalls.h"
+#include "LongPath.h"
+#include "Text.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "Platform.h"
 #include "ProfileText.h"
 #include "Windows1252.h"
-#include "WindowsLongPath.h"
-#include "WindowsPaths.h"
-#include "WindowsText.h"
+#include "LongPath.h"
+#include "PathForms.h"
+#include "Text.h"
 
 namespace platform {
 

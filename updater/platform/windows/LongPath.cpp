@@ -1,4 +1,4 @@
-#include "WindowsLongPath.h"
+#include "LongPath.h"
 
 #include <windows.h>
 

@@ -12,9 +12,9 @@
 #include <set>
 #include <utility>
 
-#include "LinuxErrors.h"
-#include "LinuxKernelCalls.h"
-#include "LinuxReadOnly.h"
+#include "Errors.h"
+#include "KernelCalls.h"
+#include "ReadOnly.h"
 #include "Platform.h"
 #include "TempName.h"
 

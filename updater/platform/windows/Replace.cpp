@@ -29,10 +29,10 @@
 
 #include "Platform.h"
 #include "TempName.h"
-#include "WindowsFileCalls.h"
-#include "WindowsHandles.h"
-#include "WindowsLongPath.h"
-#include "WindowsText.h"
+#include "FileCalls.h"
+#include "Handles.h"
+#include "LongPath.h"
+#include "Text.h"
 
 namespace platform {
 

@@ -14,9 +14,9 @@
 
 #include "Platform.h"
 #include "TempTree.h"
-#include "WindowsPaths.h"
-#include "WindowsShellCalls.h"
-#include "WindowsText.h"
+#include "PathForms.h"
+#include "ShellCalls.h"
+#include "Text.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "Platform.h"
-#include "WindowsHandles.h"
-#include "WindowsShellCalls.h"
-#include "WindowsText.h"
+#include "Handles.h"
+#include "ShellCalls.h"
+#include "Text.h"
 
 namespace platform {
 
