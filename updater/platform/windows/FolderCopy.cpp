@@ -17,15 +17,6 @@
 
 namespace platform {
 
-namespace windows_detail {
-
-ShellCalls& ShellCallsInUse() {
-  static ShellCalls calls{::SHFileOperationA, ::SHFileOperationW};
-  return calls;
-}
-
-}  // namespace windows_detail
-
 namespace {
 
 // Simple progress window, undo information where possible, "yes to all" for

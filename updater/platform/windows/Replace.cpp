@@ -1,6 +1,5 @@
 // File copies on Windows: the safe replacement of one file and the in-place
-// write of the log file. The shell's folder copy lives in
-// PlatformWindowsShellCopy.cpp.
+// write of the log file. The shell's folder copy lives in FolderCopy.cpp.
 //
 // A file is written to a temporary file in the destination folder
 // (TempName.h), flushed to the disk (FlushFileBuffers) and then renamed over

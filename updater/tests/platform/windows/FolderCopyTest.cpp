@@ -14,7 +14,7 @@
 
 #include "Platform.h"
 #include "TempTree.h"
-#include "PathForms.h"
+#include "LongPath.h"
 #include "ShellCalls.h"
 #include "Text.h"
 
