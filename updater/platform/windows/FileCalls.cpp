@@ -2,7 +2,7 @@
 
 namespace platform::windows_detail {
 
-FileCalls& ReplaceCalls() {
+FileCalls& FileCallsInUse() {
   static FileCalls calls{::CreateFileW, ::SetFileInformationByHandle, ::MoveFileExW};
   return calls;
 }

@@ -40,7 +40,7 @@ using windows_detail::Failed;
 namespace {
 
 using windows_detail::LocalMemory;
-using windows_detail::ReplaceCalls;
+using windows_detail::FileCallsInUse;
 using windows_detail::UniqueFind;
 using windows_detail::UniqueHandle;
 
@@ -100,7 +100,7 @@ bool CopyFileRefuses(const Path& path) {
 // kSuccess when `path` opens with `access` and full sharing, else the error.
 DWORD OpenWithFullSharing(const Path& path, DWORD access) {
   const HANDLE handle =
-      ReplaceCalls().createFile(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      FileCallsInUse().createFile(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   const DWORD error = handle == INVALID_HANDLE_VALUE ? ::GetLastError() : kSuccess;
   UniqueHandle closer(handle);
@@ -237,7 +237,7 @@ DWORD CopyToTempBeside(const Path& from, const Path& to, TempFile& temp) {
 // sharing for a moment: that is waited out.
 DWORD HoldCopiedTemp(TempFile& temp, Waits& waits) {
   for (;;) {
-    UniqueHandle handle(ReplaceCalls().createFile(temp.path().c_str(), kTempAccess, FILE_SHARE_READ, nullptr,
+    UniqueHandle handle(FileCallsInUse().createFile(temp.path().c_str(), kTempAccess, FILE_SHARE_READ, nullptr,
                                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (handle.valid()) {
       temp.Hold(std::move(handle));
@@ -311,14 +311,14 @@ DWORD RenameByHandle(HANDLE file, const Path& to) {
   info->RootDirectory = nullptr;
   info->FileNameLength = static_cast<DWORD>(nameBytes);
   std::memcpy(info->FileName, name.data(), nameBytes);
-  const BOOL renamed = ReplaceCalls().setFileInformationByHandle(file, kFileRenameInfoEx, info,
+  const BOOL renamed = FileCallsInUse().setFileInformationByHandle(file, kFileRenameInfoEx, info,
                                                                  static_cast<DWORD>(buffer.size()));
   return renamed ? kSuccess : ::GetLastError();
 }
 
 DWORD RenameByName(const Path& temp, const Path& to) {
   const BOOL moved =
-      ReplaceCalls().moveFileEx(temp.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+      FileCallsInUse().moveFileEx(temp.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
   return moved ? kSuccess : ::GetLastError();
 }
 

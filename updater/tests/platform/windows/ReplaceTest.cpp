@@ -28,7 +28,7 @@ namespace {
 using platform::Path;
 using platform::windows_detail::FileCalls;
 using platform::windows_detail::ReasonOf;
-using platform::windows_detail::ReplaceCalls;
+using platform::windows_detail::FileCallsInUse;
 using testing_tree::MakeTree;
 using testing_tree::ReadTree;
 using testing_tree::TempFolder;
@@ -104,11 +104,11 @@ std::deque<DWORD> Times(int count, DWORD error) { return std::deque<DWORD>(count
 class ReplaceSeam : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = ReplaceCalls();
-    ReplaceCalls() = {FakeCreateFile, FakeSetFileInformation, FakeMoveFileEx};
+    saved_ = FileCallsInUse();
+    FileCallsInUse() = {FakeCreateFile, FakeSetFileInformation, FakeMoveFileEx};
     script = Script{};
   }
-  void TearDown() override { ReplaceCalls() = saved_; }
+  void TearDown() override { FileCallsInUse() = saved_; }
 
   struct Run {
     platform::Outcome outcome;
