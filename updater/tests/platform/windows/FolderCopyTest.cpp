@@ -1,208 +1,28 @@
-// What only the Windows platform layer has: file attributes, the shell's
-// folder copy, names that the ANSI code page cannot spell, UTF-16 names, and
-// the profile file read through Windows. The behaviour both platforms share
-// is tested in PlatformTest.cpp.
+// The shell's folder copy on Windows: Windows-1252 names and names the ANSI
+// code page lacks, an existing destination, the installed folder made first,
+// the shell's result as the reason (through the seam of ShellCalls.h), and
+// no copy of a folder that only matches a mangled name.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "Platform.h"
-#include "TempTree.h"
-#include "LongPath.h"
 #include "ShellCalls.h"
+#include "TempTree.h"
+#include "TestSupport.h"
 #include "Text.h"
 
 namespace {
 
 using platform::Path;
-namespace windows_detail = platform::windows_detail;
 using testing_tree::MakeTree;
 using testing_tree::ReadTree;
 using testing_tree::TempFolder;
 using testing_tree::Tree;
-using testing_tree::WriteFile;
-
-// Names with letters that Windows-1252 lacks, UTF-8.
-#define NOT_ANSI_NAME "\xC5\x81\xC3\xB3\x64\xC5\xBA"  // "Łódź"
-#define OTHER_NOT_ANSI_NAME "\xCE\xA9mega"               // "Ωmega"
-
-Path U8(const std::string& utf8) { return platform::PathFromUtf8(utf8); }
-
-void SetAttributes(const Path& path, DWORD attributes) {
-  ASSERT_TRUE(::SetFileAttributesW(path.c_str(), attributes)) << ::GetLastError();
-}
-
-DWORD AttributesOf(const Path& path) { return ::GetFileAttributesW(path.c_str()); }
-
-// Clears read-only marks so that the temporary folder can be removed.
-void MakeWritable(const Path& path) { ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL); }
-
-// ---------------------------------------------------------------------------
-// Attributes
-
-TEST(WindowsListing, ReportsTheHiddenSystemAndDirectoryAttributes) {
-  TempFolder dir;
-  MakeTree(dir.path(), {{"plain.dll", ""}, {"hidden.dll", ""}, {"system.dll", ""},
-                        {"readonly.dll", ""}, {"sub/", ""}, {"LEIAME", ""}});
-  SetAttributes(dir / "hidden.dll", FILE_ATTRIBUTE_HIDDEN);
-  SetAttributes(dir / "system.dll", FILE_ATTRIBUTE_SYSTEM);
-  SetAttributes(dir / "readonly.dll", FILE_ATTRIBUTE_READONLY);
-  struct Expected {
-    const char* name;
-    bool hidden, system, directory;
-  };
-  const Expected cases[] = {
-      {"plain.dll", false, false, false}, {"hidden.dll", true, false, false},
-      {"system.dll", false, true, false}, {"readonly.dll", false, false, false},
-      {"sub", false, false, true},        {"LEIAME", false, false, false},  // no dot: "*.*" too
-  };
-  const auto entries = platform::ListFolder(dir.path()).entries;
-  EXPECT_EQ(entries.size(), std::size(cases));
-  for (const Expected& c : cases) {
-    const auto found = std::find_if(entries.begin(), entries.end(), [&](const auto& entry) {
-      return platform::DisplayText(entry.name) == c.name;
-    });
-    ASSERT_NE(found, entries.end()) << c.name;
-    EXPECT_EQ(found->hidden, c.hidden) << c.name;
-    EXPECT_EQ(found->system, c.system) << c.name;
-    EXPECT_EQ(found->directory, c.directory) << c.name;
-  }
-  MakeWritable(dir / "readonly.dll");
-}
-
-TEST(WindowsSafeCopy, GivesTheCopyTheSourcesAttributesAsCopyFileDoes) {
-  TempFolder dir;
-  MakeTree(dir.path(), {{"release/a.dll", "new"}, {"target/a.dll", "old"}});
-  SetAttributes(dir / "release/a.dll", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
-  const platform::Outcome outcome =
-      platform::CopyFileReplacing(dir / "release/a.dll", dir / "target/a.dll");
-  ASSERT_TRUE(outcome.ok) << outcome.reason;
-  EXPECT_EQ(AttributesOf(dir / "target/a.dll") & FILE_ATTRIBUTE_READONLY,
-            DWORD{FILE_ATTRIBUTE_READONLY});
-  MakeWritable(dir / "release/a.dll");
-  MakeWritable(dir / "target/a.dll");
-  EXPECT_EQ(ReadTree(dir / "target"), (Tree{{"a.dll", "new"}}));
-}
-
-// A read-only installed file is not replaced, as CopyFile would not replace
-// it, and no temporary file is left behind.
-TEST(WindowsSafeCopy, ReadOnlyDestinationStaysAsItWas) {
-  TempFolder dir;
-  MakeTree(dir.path(), {{"release/a.dll", "new"}, {"target/a.dll", "old"}});
-  SetAttributes(dir / "target/a.dll", FILE_ATTRIBUTE_READONLY);
-  const platform::Outcome copied =
-      platform::CopyFileReplacing(dir / "release/a.dll", dir / "target/a.dll");
-  const platform::Outcome written = platform::WriteFileReplacing(dir / "target/a.dll", "text");
-  EXPECT_FALSE(copied.ok);
-  EXPECT_FALSE(copied.reason.empty());
-  EXPECT_FALSE(written.ok);
-  MakeWritable(dir / "target/a.dll");
-  EXPECT_EQ(ReadTree(dir / "target"), (Tree{{"a.dll", "old"}}));
-}
-
-// CopyFile refuses an existing hidden destination with "access denied", as it
-// refuses a read-only one; so does the safe copy, and nothing is waited for.
-TEST(WindowsSafeCopy, HiddenDestinationIsRefusedLikeAReadOnlyOne) {
-  for (const DWORD attribute : {DWORD{FILE_ATTRIBUTE_HIDDEN}, DWORD{FILE_ATTRIBUTE_READONLY}}) {
-    TempFolder dir;
-    MakeTree(dir.path(), {{"release/a.dll", "new"}, {"target/a.dll", "old"}});
-    SetAttributes(dir / "target/a.dll", attribute);
-    int waits = 0;
-    const platform::Outcome outcome = platform::CopyFileReplacing(
-        dir / "release/a.dll", dir / "target/a.dll", [&](int) { ++waits; });
-    EXPECT_FALSE(outcome.ok) << attribute;
-    EXPECT_EQ(outcome.reason, platform::windows_detail::ReasonOf(ERROR_ACCESS_DENIED)) << attribute;
-    EXPECT_EQ(waits, 0) << attribute;
-    MakeWritable(dir / "target/a.dll");
-    EXPECT_EQ(ReadTree(dir / "target"), (Tree{{"a.dll", "old"}})) << attribute;
-  }
-}
-
-// A destination held open by another program without delete sharing, as a
-// running program or a loaded DLL is. The handle is this process's own, which
-// Windows treats the same way.
-class InUseDestination : public ::testing::Test {
- protected:
-  void SetUp() override {
-    MakeTree(dir.path(), {{"release/a.dll", "new"}, {"target/a.dll", "old"}});
-    holder = ::CreateFileW((dir / "target/a.dll").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(holder, INVALID_HANDLE_VALUE) << ::GetLastError();
-  }
-  void TearDown() override { Release(); }
-  void Release() {
-    if (holder != INVALID_HANDLE_VALUE) ::CloseHandle(holder);
-    holder = INVALID_HANDLE_VALUE;
-  }
-  platform::Outcome Copy(const platform::InUseWait& wait) {
-    return platform::CopyFileReplacing(dir / "release/a.dll", dir / "target/a.dll", wait);
-  }
-
-  TempFolder dir;
-  HANDLE holder = INVALID_HANDLE_VALUE;
-};
-
-TEST_F(InUseDestination, StillInUseAfterFiveWaitsOfOneSecondFailsWithTheReason) {
-  std::vector<int> waits;
-  const platform::Outcome outcome = Copy([&](int ms) { waits.push_back(ms); });
-  EXPECT_FALSE(outcome.ok);
-  EXPECT_EQ(outcome.reason, platform::kInUseReason);
-  EXPECT_EQ(waits, (std::vector<int>{1000, 1000, 1000, 1000, 1000}));
-  Release();
-  EXPECT_EQ(ReadTree(dir / "target"), (Tree{{"a.dll", "old"}}));
-}
-
-TEST_F(InUseDestination, ReplacedOnceTheOtherProgramLetsGo) {
-  int waits = 0;
-  const platform::Outcome outcome = Copy([&](int) {
-    if (++waits == 2) Release();
-  });
-  EXPECT_TRUE(outcome.ok) << outcome.reason;
-  EXPECT_EQ(waits, 2);
-  EXPECT_EQ(ReadTree(dir / "target"), (Tree{{"a.dll", "new"}}));
-}
-
-// Other failures keep the system's own text and are not retried.
-TEST(WindowsSafeCopy, AFolderInTheWayIsNotTakenForAFileInUse) {
-  TempFolder dir;
-  MakeTree(dir.path(), {{"release/a.dll", "new"}, {"target/a.dll/", ""}});
-  int waits = 0;
-  const platform::Outcome outcome = platform::CopyFileReplacing(
-      dir / "release/a.dll", dir / "target/a.dll", [&](int) { ++waits; });
-  EXPECT_FALSE(outcome.ok);
-  EXPECT_NE(outcome.reason, platform::kInUseReason);
-  EXPECT_EQ(waits, 0);
-}
-
-TEST(WindowsText, SystemMessagesOfSeveralLinesBecomeOneLine) {
-  const std::pair<const wchar_t*, const wchar_t*> cases[] = {
-      {L"Acesso negado.\r\n", L"Acesso negado."},
-      {L"Primeira linha.\r\nSegunda linha.\r\n", L"Primeira linha. Segunda linha."},
-      {L"Um \r\n\r\n  dois\ntr\u00EAs\r", L"Um dois tr\u00EAs"},
-      {L"Sem  quebra, dois espa\u00E7os", L"Sem  quebra, dois espa\u00E7os"},
-  };
-  for (const auto& [message, line] : cases) {
-    EXPECT_EQ(platform::windows_detail::OneLine(message), std::wstring(line));
-  }
-}
-
-TEST(WindowsRemoveFile, LeavesAReadOnlyFile) {
-  TempFolder dir;
-  WriteFile(dir / "listaArqAutenticar.txt", "x");
-  SetAttributes(dir / "listaArqAutenticar.txt", FILE_ATTRIBUTE_READONLY);
-  EXPECT_FALSE(platform::RemoveFile(dir / "listaArqAutenticar.txt"));
-  MakeWritable(dir / "listaArqAutenticar.txt");
-  EXPECT_TRUE(platform::IsFile(dir / "listaArqAutenticar.txt"));
-}
-
-// ---------------------------------------------------------------------------
-// The shell's folder copy
+using windows_test::U8;
 
 TEST(WindowsShellCopyFolder, CopiesTheFolderWithEverythingInIt) {
   struct Case {
@@ -325,127 +145,6 @@ TEST(WindowsShellCopyFolder, NeverCopiesAFolderThatOnlyMatchesAMangledName) {
   MakeTree(dir.path(), {{"Xmega/x.dll", "wrong"}, {"target/", ""}});
   platform::ShellCopyFolder(dir / U8(OTHER_NOT_ANSI_NAME), dir / "target/copy", nullptr);
   EXPECT_EQ(ReadTree(dir / "target"), (Tree{}));
-}
-
-// ---------------------------------------------------------------------------
-// Names
-
-// Every form in which the system may give the program's own path: the plain
-// long form, and the drive or share of it (the log's second place).
-TEST(WindowsNames, EveryFormOfAPathGivesThePlainLongFormAndItsDrive) {
-  TempFolder dir;
-  MakeTree(dir.path(), {{"Release Folder Long/Pravex Updater.exe", ""}});
-  const Path longPath = dir.path() / L"Release Folder Long" / L"Pravex Updater.exe";
-  std::wstring shortPath(MAX_PATH, L'\0');
-  shortPath.resize(::GetShortPathNameW(longPath.c_str(), shortPath.data(), MAX_PATH));
-  ASSERT_FALSE(shortPath.empty()) << ::GetLastError();
-  ASSERT_NE(shortPath, longPath.native());  // it has 8.3 names to expand
-  const std::wstring drive = longPath.native().substr(0, 3);
-
-  struct Case {
-    std::wstring given, plain, root;
-  };
-  const Case cases[] = {
-      {L"D:\\Release\\Pravex.exe", L"D:\\Release\\Pravex.exe", L"D:\\"},
-      {L"\\\\server\\share\\release\\Pravex.exe", L"\\\\server\\share\\release\\Pravex.exe",
-       L"\\\\server\\share\\"},
-      {L"\\\\?\\D:\\Release\\Pravex.exe", L"D:\\Release\\Pravex.exe", L"D:\\"},
-      {L"\\\\?\\UNC\\server\\share\\release\\Pravex.exe",
-       L"\\\\server\\share\\release\\Pravex.exe", L"\\\\server\\share\\"},
-      {L"\\\\?\\unc\\server\\share", L"\\\\server\\share", L"\\\\server\\share\\"},
-      {shortPath, longPath.native(), drive},
-      {L"\\\\?\\" + shortPath, longPath.native(), drive},
-  };
-  for (const Case& c : cases) {
-    const std::string shown = platform::DisplayText(c.given);
-    EXPECT_EQ(windows_detail::PlainLongPath(c.given).native(), c.plain) << shown;
-    EXPECT_EQ(platform::DriveRootOf(c.given).native(), c.root) << shown;
-  }
-  // Only the long-path prefix of a drive or a share goes.
-  EXPECT_EQ(windows_detail::WithoutLongPathPrefix(L"\\\\?\\Volume{1}\\x"), L"\\\\?\\Volume{1}\\x");
-
-  const std::pair<const char*, const char*> roots[] = {
-      {"d:\\Release\\Pravex.exe", "d:\\"},
-      {"C:/Release/Pravex.exe", "C:\\"},
-      {"\\\\server\\share", "\\\\server\\share\\"},
-      {"//server/share/release/Pravex.exe", "\\\\server\\share\\"},
-      {"\\\\server", "\\"},
-  };
-  for (const auto& [file, root] : roots) {
-    EXPECT_EQ(platform::DriveRootOf(file).native(), Path(root).native()) << file;
-  }
-}
-
-TEST(WindowsNames, ShowsAnUnpairedSurrogateAsAReplacementCharacter) {
-  const Path name(std::wstring{L'a', wchar_t(0xD800), L'b', wchar_t(0xD83D), wchar_t(0xDE00)});
-  EXPECT_EQ(platform::DisplayText(name), "a\uFFFDb\U0001F600");
-}
-
-// ---------------------------------------------------------------------------
-// The profile file
-
-TEST(WindowsProfile, ReadsTheFileNamedWithoutAFolderInTheCurrentFolder) {
-  TempFolder dir;
-  WriteFile(dir / "PROGRAMA.INI", "[PROGRAMA]\nNome=F\n");
-  wchar_t previous[MAX_PATH];
-  ::GetCurrentDirectoryW(MAX_PATH, previous);
-  ASSERT_TRUE(::SetCurrentDirectoryW(dir.path().c_str()));
-  const std::string value = platform::ReadProfileString("PROGRAMA.INI", "PROGRAMA", "Nome", "G");
-  ::SetCurrentDirectoryW(previous);
-  EXPECT_EQ(value, "F");
-}
-
-// A share \\pravex-tests\<name> of the test's own, under Wine, which maps
-// \\server\share to the folder dosdevices/unc/server/share of its prefix
-// (reached through drive Z:, the Unix root). Nothing elsewhere.
-class WineShare {
- public:
-  explicit WineShare(const std::string& name) {
-    const char* prefix = std::getenv("WINEPREFIX");
-    if (prefix == nullptr || *prefix != '/') return;
-    std::string folder = std::string("Z:") + prefix + "/dosdevices/unc/pravex-tests/" + name;
-    std::replace(folder.begin(), folder.end(), '/', '\\');
-    folder_ = Path(folder);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-    std::filesystem::create_directories(folder_, ignored);
-    if (!std::filesystem::is_directory(folder_)) folder_.clear();
-  }
-  ~WineShare() {
-    std::error_code ignored;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
-  }
-  bool made() const { return !folder_.empty(); }
-  // The share's folder as this machine's own path to it.
-  const Path& folder() const { return folder_; }
-
- private:
-  Path folder_;
-};
-
-// The release on a share: std::filesystem takes \\server\share\... for a path
-// below the current drive's root, so the profile file is found only when the
-// layer makes the path full the way Windows does.
-TEST(WindowsShare, ReadsTheProfileFileAndListsTheReleaseOnAShare) {
-  WineShare share("release-share");
-  if (!share.made()) GTEST_SKIP() << "no Wine prefix to make a share in";
-  MakeTree(share.folder(), {{"release/PROGRAMA.INI", "[PROGRAMA]\nNome=F\n"}, {"release/a.dll", ""}});
-  const Path release = L"\\\\pravex-tests\\release-share\\release\\";
-  EXPECT_EQ(platform::ReadProfileString(release / L"PROGRAMA.INI", "PROGRAMA", "Nome", "G"), "F");
-  const platform::FolderListing listing = platform::ListFolder(release);
-  EXPECT_TRUE(listing.outcome.ok) << listing.outcome.reason;
-  EXPECT_EQ(listing.entries.size(), 2u);
-  EXPECT_EQ(windows_detail::PlainLongPath(L"\\\\?\\UNC\\pravex-tests\\release-share\\release")
-                .native(),
-            L"\\\\pravex-tests\\release-share\\release");
-}
-
-TEST(WindowsProfile, ReadsAFileInAFolderTheAnsiCodePageCannotSpell) {
-  TempFolder dir;
-  MakeTree(dir.path(), {{NOT_ANSI_NAME "/PROGRAMA.INI", "[programa]\nNOME = 'F'\n"}});
-  const Path folder = dir / U8(NOT_ANSI_NAME);
-  EXPECT_EQ(platform::ReadProfileString(folder / "PROGRAMA.INI", "PROGRAMA", "Nome", "G"), "F");
-  EXPECT_EQ(platform::ReadProfileString(folder / "MISSING.INI", "PROGRAMA", "Nome", "G"), "G");
 }
 
 }  // namespace
