@@ -54,16 +54,12 @@ struct TempFile {
   Path path;
 };
 
-std::string TempPrefixFor(const Path& to) {
-  return temp_name::PrefixFor(std::string_view(to.filename().native()));
-}
-
 // A run that was killed while it copied leaves its temporary file behind.
 // Before `to` is written anew, the regular files beside it that bear this
 // updater's temporary name for `to` go; nothing else is touched.
 void RemoveLeftoverTemps(const Path& to) {
   const Path folder = to.parent_path();
-  const std::string prefix = TempPrefixFor(to);
+  const std::string prefix = temp_name::PrefixForFile(to);
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
   if (dir == nullptr) return;
   std::vector<std::string> leftovers;
@@ -79,9 +75,8 @@ void RemoveLeftoverTemps(const Path& to) {
 }
 
 int CreateTempBeside(const Path& to, TempFile& temp) {
-  const std::string prefix = TempPrefixFor(to);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp.path = to.parent_path() / (prefix + temp_name::RandomSuffix<char>());
+    temp.path = temp_name::NewPathBeside(to);
     const int fd = ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       temp.fd.Reset(fd);

@@ -1,13 +1,16 @@
 // Paths and drives on Windows, through the wide-character Win32 API: the
-// drive mapping of the tests, the folder form, the program's own path and
-// name, the root of a drive or share, the texts for people.
+// program's own path and name, the root of a drive or share, the texts for
+// people. The folder form and the drive mapping of the tests are
+// common/Paths.cpp.
 #include <windows.h>
 
 #include <climits>
+#include <optional>
 #include <string>
 
 #include "LongPath.h"
 #include "PathText.h"
+#include "Paths.h"
 #include "Platform.h"
 #include "Text.h"
 #include "Windows1252.h"
@@ -16,43 +19,19 @@ namespace platform {
 
 using path_text::IsAsciiLetter;
 using path_text::IsSeparator;
-using path_text::LowerAscii;
 using windows_detail::Utf8Of;
 
-namespace {
+// Empty: drives are the machine's own.
+Path drives::DefaultMountRoot() { return {}; }
 
-// Empty: drives are the machine's own. Tests set a folder that stands for
-// them, so that they never touch the real C:.
-Path& DriveMountRoot() {
-  static Path root;
-  return root;
-}
-
-}  // namespace
-
-Path FromWindowsPath(std::string_view windowsPath) {
+// UTF-16: every byte of Windows-1252 stands for one character of the BMP.
+std::wstring drives::NativeText(std::string_view windows1252) {
   std::wstring wide;
-  wide.reserve(windowsPath.size());
-  for (const char byte : windowsPath) {
+  wide.reserve(windows1252.size());
+  for (const char byte : windows1252) {
     wide += static_cast<wchar_t>(win1252::CodePointOf(static_cast<unsigned char>(byte)));
   }
-  if (DriveMountRoot().empty() || wide.size() < 2 || !IsAsciiLetter(wide[0]) || wide[1] != L':') {
-    return Path(wide);
-  }
-  std::wstring rest = wide.substr(2);
-  std::wstring mapped = AsFolder(DriveMountRoot()).native() + LowerAscii(wide[0]);
-  if (!rest.empty() && !IsSeparator(rest.front())) mapped += L'\\';
-  return Path(mapped + rest);
-}
-
-void SetDriveMountRootForTesting(const Path& mountRoot) { DriveMountRoot() = mountRoot; }
-
-Path AsFolder(const Path& path) {
-  std::wstring text = path.native();
-  if (text.empty()) return path;
-  while (text.size() > 1 && IsSeparator(text.back())) text.pop_back();
-  if (!IsSeparator(text.back())) text += L'\\';
-  return Path(text);
+  return wide;
 }
 
 namespace {
@@ -116,16 +95,10 @@ bool IsOwnFileName(const Path& listedName, const Path& ownFileName) {
 
 Path DriveRootOf(const Path& file) {
   const std::wstring text = windows_detail::WithoutLongPathPrefix(file.native());
-  if (!DriveMountRoot().empty()) {
-    // "<mount root>\x\" followed by at least one more character.
-    const std::wstring mount = AsFolder(DriveMountRoot()).native();
-    const std::size_t letterAt = mount.size();
-    if (text.size() > letterAt + 2 && text.compare(0, mount.size(), mount) == 0 &&
-        IsAsciiLetter(text[letterAt]) && IsSeparator(text[letterAt + 1])) {
-      return Path(text.substr(0, letterAt + 1) + L"\\");
-    }
+  if (const auto driveFolder = drives::DriveFolderOf(text, AsFolder(drives::MountRoot()).native())) {
+    return *driveFolder;
   }
-  if (text.size() >= 2 && IsAsciiLetter(text[0]) && text[1] == L':') {
+  if (path_text::StartsWithDriveLetter(text)) {
     return Path(text.substr(0, 2) + L"\\");
   }
   // \\server\share\...: the server and the share make the root.

@@ -170,19 +170,11 @@ class TempFile {
   UniqueHandle handle_;
 };
 
-std::wstring TempPrefixFor(const Path& to) {
-  return temp_name::PrefixFor(std::wstring_view(to.filename().native()));
-}
-
-Path NewTempNameBeside(const Path& to) {
-  return to.parent_path() / (TempPrefixFor(to) + temp_name::RandomSuffix<wchar_t>());
-}
-
 // A run that was killed while it copied leaves its temporary file behind.
 // Before `to` is written anew, the files beside it that bear this updater's
 // temporary name for `to` go; nothing else is touched.
 void RemoveLeftoverTemps(const Path& to) {
-  const std::wstring prefix = TempPrefixFor(to);
+  const std::wstring prefix = temp_name::PrefixForFile(to);
   const Path folder = to.parent_path();
   WIN32_FIND_DATAW found;
   const UniqueFind search(::FindFirstFileW((folder / (prefix + L"*")).c_str(), &found));
@@ -199,7 +191,7 @@ void RemoveLeftoverTemps(const Path& to) {
 // held from its creation.
 DWORD CreateTempBeside(const Path& to, TempFile& temp) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    Path name = NewTempNameBeside(to);
+    Path name = temp_name::NewPathBeside(to);
     UniqueHandle handle(::CreateFileW(name.c_str(), kTempAccess, FILE_SHARE_READ, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_HIDDEN, nullptr));
     if (handle.valid()) {
@@ -218,7 +210,7 @@ DWORD CreateTempBeside(const Path& to, TempFile& temp) {
 // leftover is removed by the next one (RemoveLeftoverTemps).
 DWORD CopyToTempBeside(const Path& from, const Path& to, TempFile& temp) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    Path name = NewTempNameBeside(to);
+    Path name = temp_name::NewPathBeside(to);
     if (::CopyFileExW(from.c_str(), name.c_str(), nullptr, nullptr, nullptr, COPY_FILE_FAIL_IF_EXISTS)) {
       temp.Take(std::move(name));
       return ::SetFileAttributesW(temp.path().c_str(), FILE_ATTRIBUTE_HIDDEN) ? kSuccess : ::GetLastError();
