@@ -108,7 +108,7 @@ TEST(DisplayText, ShowsNamesAsValidUtf8OnOneLine) {
 }
 
 // ---------------------------------------------------------------------------
-// Case-blind resolution
+// Files: case-blind resolution
 
 TEST(ResolveCaseBlind, FindsTheEntryThatDiffersOnlyInLetterCase) {
   TempFolder dir;
@@ -144,7 +144,7 @@ TEST(ResolveCaseBlind, CopyReplacesTheExistingEntryInsteadOfAddingOne) {
 
 
 // ---------------------------------------------------------------------------
-// Existence and the listing
+// Files: existence and the listing
 
 TEST(Listing, ReportsFoldersAndHiddenEntries) {
   TempFolder dir;
@@ -195,7 +195,32 @@ TEST(Existence, FilesAndFolders) {
 
 
 // ---------------------------------------------------------------------------
-// The safe copy
+// Files: rename, folder creation, deletion
+
+TEST(RenameNoReplace, NeverReplacesAndJudgesExistenceCaseBlind) {
+  platform_test::ExpectRenamesNeverReplace();
+}
+
+TEST(CreateSingleFolder, CreatesOneLevelOnly) {
+  TempFolder dir;
+  EXPECT_TRUE(platform::CreateSingleFolder(dir / "NFe"));
+  EXPECT_FALSE(platform::CreateSingleFolder(dir / "NFe"));
+  EXPECT_FALSE(platform::CreateSingleFolder(dir / "missing/child"));
+  EXPECT_EQ(ReadTree(dir.path()), (Tree{{"NFe/", ""}}));
+}
+
+TEST(RemoveFile, DeletesFilesButNotFolders) {
+  TempFolder dir;
+  MakeTree(dir.path(), {{"file.txt", ""}, {"folder/", ""}});
+  EXPECT_TRUE(platform::RemoveFile(dir / "file.txt"));
+  EXPECT_FALSE(platform::RemoveFile(dir / "file.txt"));
+  EXPECT_FALSE(platform::RemoveFile(dir / "folder"));
+  EXPECT_EQ(ReadTree(dir.path()), (Tree{{"folder/", ""}}));
+}
+
+
+// ---------------------------------------------------------------------------
+// Replace
 
 TEST_F(SafeCopy, KeepsContentsAndModificationTime) {
   // Whole seconds: MinGW's std::filesystem sets file times to the second.
@@ -271,32 +296,7 @@ TEST_F(SafeCopy, ReadOnlyDestinationIsNeitherReplacedNorDeleted) {
 
 
 // ---------------------------------------------------------------------------
-// Rename, folder creation, deletion
-
-TEST(RenameNoReplace, NeverReplacesAndJudgesExistenceCaseBlind) {
-  platform_test::ExpectRenamesNeverReplace();
-}
-
-TEST(CreateSingleFolder, CreatesOneLevelOnly) {
-  TempFolder dir;
-  EXPECT_TRUE(platform::CreateSingleFolder(dir / "NFe"));
-  EXPECT_FALSE(platform::CreateSingleFolder(dir / "NFe"));
-  EXPECT_FALSE(platform::CreateSingleFolder(dir / "missing/child"));
-  EXPECT_EQ(ReadTree(dir.path()), (Tree{{"NFe/", ""}}));
-}
-
-TEST(RemoveFile, DeletesFilesButNotFolders) {
-  TempFolder dir;
-  MakeTree(dir.path(), {{"file.txt", ""}, {"folder/", ""}});
-  EXPECT_TRUE(platform::RemoveFile(dir / "file.txt"));
-  EXPECT_FALSE(platform::RemoveFile(dir / "file.txt"));
-  EXPECT_FALSE(platform::RemoveFile(dir / "folder"));
-  EXPECT_EQ(ReadTree(dir.path()), (Tree{{"folder/", ""}}));
-}
-
-
-// ---------------------------------------------------------------------------
-// The folder copy
+// FolderCopy
 
 // On every update after the first the installation has a dlls folder: the
 // copy must merge into it, not land inside it.
@@ -357,7 +357,7 @@ TEST(ShellCopyFolder, AReleaseWithoutDllsWithAnEmptyOneOrWithOneFile) {
 
 
 // ---------------------------------------------------------------------------
-// The profile file
+// Profile
 
 TEST(ReadProfileString, HasTheMeaningOfGetPrivateProfileString) {
   struct Case {
@@ -404,7 +404,7 @@ TEST(ReadProfileString, FindsTheFileWhateverItsLetterCase) {
 
 
 // ---------------------------------------------------------------------------
-// The clock
+// Clock
 int SecondsOfDay(int hour, int minute, int second) { return hour * 3600 + minute * 60 + second; }
 
 TEST(Clock, TimeOfDayIsTheCLibrarysLocalTime) {

@@ -5,7 +5,7 @@
 //
 // Wine refuses the POSIX-semantics rename (error 87) and nothing scans files
 // there, so most cases go through the seam over the rename and the probes
-// (WindowsFileCalls.h); the cases marked "for real" use Wine's own calls.
+// (FileCalls.h); the cases marked "for real" use Wine's own calls.
 #include <windows.h>
 
 #include <gtest/gtest.h>
