@@ -1,9 +1,19 @@
 // Platform services of the updater.
 //
-// Everything that differs between Windows and Linux lives behind this header,
-// implemented once per platform (PlatformLinux.cpp, PlatformWindows.cpp). The
-// rest of the updater is the same code everywhere and uses only these calls
-// for files, folders, the profile file, the clock and path mapping.
+// Everything that differs between Windows and Linux lives behind this header;
+// the rest of the updater is the same code everywhere and uses only these
+// calls for files, folders, the profile file, the clock and path mapping.
+//
+// The header is cut in sections: Paths, Files, Replace, FolderCopy, Profile
+// and Clock. Each section is implemented by the file of the same name under
+// linux/ and under windows/ (Replace: linux/Replace.cpp, windows/Replace.cpp),
+// each platform's private helpers and seams lying beside them in its folder; what both platforms do alike is written once under
+// common/ (the folder form and the drive mapping in Paths.cpp, the temporary
+// name in TempName.h, the profile text in ProfileText.cpp). A new call is
+// declared in its section here, implemented in that section's file in both
+// folders, and tested in the same section of tests/platform/PlatformTest.cpp;
+// what only one platform can show goes to the file of the section's name
+// under tests/platform/linux/ or tests/platform/windows/.
 //
 // This layer does not use Qt: the Windows build of it is compiled and tested
 // with MinGW, where no Qt is available.
@@ -30,7 +40,7 @@ namespace platform {
 using Path = std::filesystem::path;
 
 // ---------------------------------------------------------------------------
-// Paths
+// Paths: paths and drives
 
 // Maps a Windows path text ("C:\Norvale\GTarvo\", "c:\atu.txt") to a native
 // path. On Linux drive X: is <drive mount root>/x (letter in lower case, the
@@ -79,7 +89,7 @@ std::string DisplayText(const Path& path);
 Path PathFromUtf8(std::string_view utf8);
 
 // ---------------------------------------------------------------------------
-// Files and folders
+// Files: files and folders
 
 // Case-blind: `folder` / `name` as the file system would resolve it. When an
 // entry of `folder` matches `name` exactly, or differs only in letter case,
@@ -117,6 +127,20 @@ struct FolderListing {
 
 // Every entry of `folder` except "." and "..", in no particular order.
 FolderListing ListFolder(const Path& folder);
+
+// Renames `from` to `to` unless something named `to` exists already,
+// judged case-blind. Never replaces a file.
+bool RenameNoReplace(const Path& from, const Path& to);
+
+// Creates exactly one folder; a missing parent is not created.
+bool CreateSingleFolder(const Path& path);
+
+// Deletes one file (not a folder). A read-only file stays (on Linux: one
+// whose owner has no write permission).
+bool RemoveFile(const Path& path);
+
+// ---------------------------------------------------------------------------
+// Replace: the safe replacement of one file
 
 // Waits `milliseconds` before the next attempt at replacing a destination
 // that another program has in use. The window passes a wait that keeps
@@ -163,16 +187,8 @@ Outcome WriteFileReplacing(const Path& to, std::string_view bytes);
 // place: a failure half-way would leave them cut short.
 Outcome WriteFileReplacingOrInPlace(const Path& to, std::string_view bytes);
 
-// Renames `from` to `to` unless something named `to` exists already,
-// judged case-blind. Never replaces a file.
-bool RenameNoReplace(const Path& from, const Path& to);
-
-// Creates exactly one folder; a missing parent is not created.
-bool CreateSingleFolder(const Path& path);
-
-// Deletes one file (not a folder). A read-only file stays (on Linux: one
-// whose owner has no write permission).
-bool RemoveFile(const Path& path);
+// ---------------------------------------------------------------------------
+// FolderCopy: the copy of a whole folder
 
 // Copies the folder `from`, with everything in it, into the folder `to`:
 // `to` is created when it is missing, and when it exists the copy merges into
@@ -191,8 +207,9 @@ struct CopyFailure {
 };
 std::vector<CopyFailure> ShellCopyFolder(const Path& from, const Path& to, void* ownerWindow);
 
+
 // ---------------------------------------------------------------------------
-// The profile file
+// Profile: the profile file
 
 // The value of `key` in `section` of the INI file `iniFile`, with the meaning
 // of GetPrivateProfileString: section and key names match without regard to
@@ -204,7 +221,7 @@ std::string ReadProfileString(const Path& iniFile, std::string_view section,
                               std::string_view key, std::string_view fallback);
 
 // ---------------------------------------------------------------------------
-// The clock
+// Clock: the clock
 
 struct TimeOfDay {
   int hour;    // 0-23

@@ -4,12 +4,9 @@
 
 #include <QEventLoop>
 #include <QRegularExpression>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 #include "Platform.h"
 #include "UPrincipal.h"
@@ -52,30 +49,6 @@ RunOptions Sandbox::Options(const std::string& ownName) const {
   options.driveMountRoot = Mnt();
   options.activationFallbackMs = 20;
   return options;
-}
-
-void WriteFile(const fs::path& file, const std::string& content) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << content;
-}
-
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-std::vector<std::string> TreeOf(const fs::path& folder) {
-  std::vector<std::string> names;
-  if (!fs::is_directory(folder)) return names;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-    std::string name = fs::relative(entry.path(), folder).generic_string();
-    if (entry.is_directory()) name += '/';
-    names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 void FakePrompts::ShowMessage(QWidget*, const QString& text) { messages << text; }

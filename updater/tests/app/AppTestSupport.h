@@ -14,6 +14,7 @@
 
 #include "Prompts.h"
 #include "RunOptions.h"
+#include "TempTree.h"
 
 class TFPrincipal;
 
@@ -47,10 +48,10 @@ class Sandbox {
   fs::path root_;
 };
 
-void WriteFile(const fs::path& file, const std::string& content);
-std::string ReadFile(const fs::path& file);
-// The names in a folder tree, relative, sorted, folders with a trailing "/".
-std::vector<std::string> TreeOf(const fs::path& folder);
+// The files and trees of the tests' shared support (TempTree.h).
+using testing_tree::ReadFile;
+using testing_tree::TreeOf;
+using testing_tree::WriteFile;
 
 class FakePrompts : public Prompts {
  public:

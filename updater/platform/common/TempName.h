@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <string_view>
@@ -54,6 +55,16 @@ std::basic_string<Char> RandomSuffix() {
   std::basic_string<Char> suffix;
   for (std::size_t i = 0; i < kRandomChars; ++i) suffix.push_back(Char(kAlphabet[pick(generator)]));
   return suffix;
+}
+
+// The prefix for the destination `to`, in the platform's own characters.
+inline std::filesystem::path::string_type PrefixForFile(const std::filesystem::path& to) {
+  return PrefixFor(std::basic_string_view<std::filesystem::path::value_type>(to.filename().native()));
+}
+
+// A new temporary name beside `to`.
+inline std::filesystem::path NewPathBeside(const std::filesystem::path& to) {
+  return to.parent_path() / (PrefixForFile(to) + RandomSuffix<std::filesystem::path::value_type>());
 }
 
 }  // namespace platform::temp_name

@@ -1,6 +1,5 @@
 // File copies on Windows: the safe replacement of one file and the in-place
-// write of the log file. The shell's folder copy lives in
-// PlatformWindowsShellCopy.cpp.
+// write of the log file. The shell's folder copy lives in FolderCopy.cpp.
 //
 // A file is written to a temporary file in the destination folder
 // (TempName.h), flushed to the disk (FlushFileBuffers) and then renamed over
@@ -29,10 +28,10 @@
 
 #include "Platform.h"
 #include "TempName.h"
-#include "WindowsFileCalls.h"
-#include "WindowsHandles.h"
-#include "WindowsLongPath.h"
-#include "WindowsText.h"
+#include "FileCalls.h"
+#include "Handles.h"
+#include "LongPath.h"
+#include "Text.h"
 
 namespace platform {
 
@@ -41,7 +40,7 @@ using windows_detail::Failed;
 namespace {
 
 using windows_detail::LocalMemory;
-using windows_detail::ReplaceCalls;
+using windows_detail::FileCallsInUse;
 using windows_detail::UniqueFind;
 using windows_detail::UniqueHandle;
 
@@ -101,7 +100,7 @@ bool CopyFileRefuses(const Path& path) {
 // kSuccess when `path` opens with `access` and full sharing, else the error.
 DWORD OpenWithFullSharing(const Path& path, DWORD access) {
   const HANDLE handle =
-      ReplaceCalls().createFile(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      FileCallsInUse().createFile(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   const DWORD error = handle == INVALID_HANDLE_VALUE ? ::GetLastError() : kSuccess;
   UniqueHandle closer(handle);
@@ -171,19 +170,11 @@ class TempFile {
   UniqueHandle handle_;
 };
 
-std::wstring TempPrefixFor(const Path& to) {
-  return temp_name::PrefixFor(std::wstring_view(to.filename().native()));
-}
-
-Path NewTempNameBeside(const Path& to) {
-  return to.parent_path() / (TempPrefixFor(to) + temp_name::RandomSuffix<wchar_t>());
-}
-
 // A run that was killed while it copied leaves its temporary file behind.
 // Before `to` is written anew, the files beside it that bear this updater's
 // temporary name for `to` go; nothing else is touched.
 void RemoveLeftoverTemps(const Path& to) {
-  const std::wstring prefix = TempPrefixFor(to);
+  const std::wstring prefix = temp_name::PrefixForFile(to);
   const Path folder = to.parent_path();
   WIN32_FIND_DATAW found;
   const UniqueFind search(::FindFirstFileW((folder / (prefix + L"*")).c_str(), &found));
@@ -200,7 +191,7 @@ void RemoveLeftoverTemps(const Path& to) {
 // held from its creation.
 DWORD CreateTempBeside(const Path& to, TempFile& temp) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    Path name = NewTempNameBeside(to);
+    Path name = temp_name::NewPathBeside(to);
     UniqueHandle handle(::CreateFileW(name.c_str(), kTempAccess, FILE_SHARE_READ, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_HIDDEN, nullptr));
     if (handle.valid()) {
@@ -219,7 +210,7 @@ DWORD CreateTempBeside(const Path& to, TempFile& temp) {
 // leftover is removed by the next one (RemoveLeftoverTemps).
 DWORD CopyToTempBeside(const Path& from, const Path& to, TempFile& temp) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    Path name = NewTempNameBeside(to);
+    Path name = temp_name::NewPathBeside(to);
     if (::CopyFileExW(from.c_str(), name.c_str(), nullptr, nullptr, nullptr, COPY_FILE_FAIL_IF_EXISTS)) {
       temp.Take(std::move(name));
       return ::SetFileAttributesW(temp.path().c_str(), FILE_ATTRIBUTE_HIDDEN) ? kSuccess : ::GetLastError();
@@ -238,7 +229,7 @@ DWORD CopyToTempBeside(const Path& from, const Path& to, TempFile& temp) {
 // sharing for a moment: that is waited out.
 DWORD HoldCopiedTemp(TempFile& temp, Waits& waits) {
   for (;;) {
-    UniqueHandle handle(ReplaceCalls().createFile(temp.path().c_str(), kTempAccess, FILE_SHARE_READ, nullptr,
+    UniqueHandle handle(FileCallsInUse().createFile(temp.path().c_str(), kTempAccess, FILE_SHARE_READ, nullptr,
                                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (handle.valid()) {
       temp.Hold(std::move(handle));
@@ -312,14 +303,14 @@ DWORD RenameByHandle(HANDLE file, const Path& to) {
   info->RootDirectory = nullptr;
   info->FileNameLength = static_cast<DWORD>(nameBytes);
   std::memcpy(info->FileName, name.data(), nameBytes);
-  const BOOL renamed = ReplaceCalls().setFileInformationByHandle(file, kFileRenameInfoEx, info,
+  const BOOL renamed = FileCallsInUse().setFileInformationByHandle(file, kFileRenameInfoEx, info,
                                                                  static_cast<DWORD>(buffer.size()));
   return renamed ? kSuccess : ::GetLastError();
 }
 
 DWORD RenameByName(const Path& temp, const Path& to) {
   const BOOL moved =
-      ReplaceCalls().moveFileEx(temp.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+      FileCallsInUse().moveFileEx(temp.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
   return moved ? kSuccess : ::GetLastError();
 }
 

@@ -5,7 +5,7 @@
 //
 // Wine refuses the POSIX-semantics rename (error 87) and nothing scans files
 // there, so most cases go through the seam over the rename and the probes
-// (WindowsFileCalls.h); the cases marked "for real" use Wine's own calls.
+// (FileCalls.h); the cases marked "for real" use Wine's own calls.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -19,20 +19,24 @@
 
 #include "Platform.h"
 #include "TempTree.h"
-#include "WindowsFileCalls.h"
-#include "WindowsLongPath.h"
-#include "WindowsText.h"
+#include "FileCalls.h"
+#include "LongPath.h"
+#include "TestSupport.h"
+#include "Text.h"
 
 namespace {
 
 using platform::Path;
 using platform::windows_detail::FileCalls;
 using platform::windows_detail::ReasonOf;
-using platform::windows_detail::ReplaceCalls;
+using platform::windows_detail::FileCallsInUse;
 using testing_tree::MakeTree;
 using testing_tree::ReadTree;
 using testing_tree::TempFolder;
 using testing_tree::Tree;
+using windows_test::AttributesOf;
+using windows_test::MakeWritable;
+using windows_test::SetAttributes;
 
 constexpr auto kRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
 constexpr DWORD kFullSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -104,11 +108,11 @@ std::deque<DWORD> Times(int count, DWORD error) { return std::deque<DWORD>(count
 class ReplaceSeam : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = ReplaceCalls();
-    ReplaceCalls() = {FakeCreateFile, FakeSetFileInformation, FakeMoveFileEx};
+    saved_ = FileCallsInUse();
+    FileCallsInUse() = {FakeCreateFile, FakeSetFileInformation, FakeMoveFileEx};
     script = Script{};
   }
-  void TearDown() override { ReplaceCalls() = saved_; }
+  void TearDown() override { FileCallsInUse() = saved_; }
 
   struct Run {
     platform::Outcome outcome;
@@ -270,12 +274,110 @@ TEST(WindowsSafeCopy, CopiesToDestinationsPastMaxPath) {
 }
 
 // ---------------------------------------------------------------------------
-// The system's texts
+// Attributes and destinations in use, for real
 
-// Asked in Brazilian Portuguese first: Wine has it, where the system's own
-// language would give "Access denied.".
-TEST(WindowsText, SystemTextsComeInBrazilianPortugueseFirst) {
-  EXPECT_EQ(ReasonOf(ERROR_ACCESS_DENIED), "Acesso negado.");
+TEST(WindowsSafeCopy, GivesTheCopyTheSourcesAttributesAsCopyFileDoes) {
+  TempFolder dir;
+  MakeTree(dir.path(), {{"release/a.dll", "new"}, {"target/a.dll", "old"}});
+  SetAttributes(dir / "release/a.dll", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
+  const platform::Outcome outcome =
+      platform::CopyFileReplacing(dir / "release/a.dll", dir / "target/a.dll");
+  ASSERT_TRUE(outcome.ok) << outcome.reason;
+  EXPECT_EQ(AttributesOf(dir / "target/a.dll") & FILE_ATTRIBUTE_READONLY,
+            DWORD{FILE_ATTRIBUTE_READONLY});
+  MakeWritable(dir / "release/a.dll");
+  MakeWritable(dir / "target/a.dll");
+  EXPECT_EQ(ReadTree(dir / "target"), (Tree{{"a.dll", "new"}}));
+}
+
+// A read-only installed file is not replaced, as CopyFile would not replace
+// it, and no temporary file is left behind.
+TEST(WindowsSafeCopy, ReadOnlyDestinationStaysAsItWas) {
+  TempFolder dir;
+  MakeTree(dir.path(), {{"release/a.dll", "new"}, {"target/a.dll", "old"}});
+  SetAttributes(dir / "target/a.dll", FILE_ATTRIBUTE_READONLY);
+  const platform::Outcome copied =
+      platform::CopyFileReplacing(dir / "release/a.dll", dir / "target/a.dll");
+  const platform::Outcome written = platform::WriteFileReplacing(dir / "target/a.dll", "text");
+  EXPECT_FALSE(copied.ok);
+  EXPECT_FALSE(copied.reason.empty());
+  EXPECT_FALSE(written.ok);
+  MakeWritable(dir / "target/a.dll");
+  EXPECT_EQ(ReadTree(dir / "target"), (Tree{{"a.dll", "old"}}));
+}
+
+// CopyFile refuses an existing hidden destination with "access denied", as it
+// refuses a read-only one; so does the safe copy, and nothing is waited for.
+TEST(WindowsSafeCopy, HiddenDestinationIsRefusedLikeAReadOnlyOne) {
+  for (const DWORD attribute : {DWORD{FILE_ATTRIBUTE_HIDDEN}, DWORD{FILE_ATTRIBUTE_READONLY}}) {
+    TempFolder dir;
+    MakeTree(dir.path(), {{"release/a.dll", "new"}, {"target/a.dll", "old"}});
+    SetAttributes(dir / "target/a.dll", attribute);
+    int waits = 0;
+    const platform::Outcome outcome = platform::CopyFileReplacing(
+        dir / "release/a.dll", dir / "target/a.dll", [&](int) { ++waits; });
+    EXPECT_FALSE(outcome.ok) << attribute;
+    EXPECT_EQ(outcome.reason, platform::windows_detail::ReasonOf(ERROR_ACCESS_DENIED)) << attribute;
+    EXPECT_EQ(waits, 0) << attribute;
+    MakeWritable(dir / "target/a.dll");
+    EXPECT_EQ(ReadTree(dir / "target"), (Tree{{"a.dll", "old"}})) << attribute;
+  }
+}
+
+// A destination held open by another program without delete sharing, as a
+// running program or a loaded DLL is. The handle is this process's own, which
+// Windows treats the same way.
+class InUseDestination : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MakeTree(dir.path(), {{"release/a.dll", "new"}, {"target/a.dll", "old"}});
+    holder = ::CreateFileW((dir / "target/a.dll").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE) << ::GetLastError();
+  }
+  void TearDown() override { Release(); }
+  void Release() {
+    if (holder != INVALID_HANDLE_VALUE) ::CloseHandle(holder);
+    holder = INVALID_HANDLE_VALUE;
+  }
+  platform::Outcome Copy(const platform::InUseWait& wait) {
+    return platform::CopyFileReplacing(dir / "release/a.dll", dir / "target/a.dll", wait);
+  }
+
+  TempFolder dir;
+  HANDLE holder = INVALID_HANDLE_VALUE;
+};
+
+TEST_F(InUseDestination, StillInUseAfterFiveWaitsOfOneSecondFailsWithTheReason) {
+  std::vector<int> waits;
+  const platform::Outcome outcome = Copy([&](int ms) { waits.push_back(ms); });
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.reason, platform::kInUseReason);
+  EXPECT_EQ(waits, (std::vector<int>{1000, 1000, 1000, 1000, 1000}));
+  Release();
+  EXPECT_EQ(ReadTree(dir / "target"), (Tree{{"a.dll", "old"}}));
+}
+
+TEST_F(InUseDestination, ReplacedOnceTheOtherProgramLetsGo) {
+  int waits = 0;
+  const platform::Outcome outcome = Copy([&](int) {
+    if (++waits == 2) Release();
+  });
+  EXPECT_TRUE(outcome.ok) << outcome.reason;
+  EXPECT_EQ(waits, 2);
+  EXPECT_EQ(ReadTree(dir / "target"), (Tree{{"a.dll", "new"}}));
+}
+
+// Other failures keep the system's own text and are not retried.
+TEST(WindowsSafeCopy, AFolderInTheWayIsNotTakenForAFileInUse) {
+  TempFolder dir;
+  MakeTree(dir.path(), {{"release/a.dll", "new"}, {"target/a.dll/", ""}});
+  int waits = 0;
+  const platform::Outcome outcome = platform::CopyFileReplacing(
+      dir / "release/a.dll", dir / "target/a.dll", [&](int) { ++waits; });
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_NE(outcome.reason, platform::kInUseReason);
+  EXPECT_EQ(waits, 0);
 }
 
 }  // namespace

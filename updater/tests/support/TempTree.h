@@ -1,12 +1,14 @@
-// Test folders on disk: a fresh folder per test, and whole trees written and
-// read back as a map from relative path to content, so that a test can state
-// a folder's contents before and after in one literal.
+// Test folders on disk, for every test folder: a fresh folder per test, and
+// whole trees written and read back as a map from relative path to content,
+// so that a test can state a folder's contents before and after in one
+// literal.
 #pragma once
 
 #include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace testing_tree {
 
@@ -32,6 +34,7 @@ class TempFolder {
   fs::path path_;
 };
 
+// Writes `content` as the whole file, creating the folders it needs.
 void WriteFile(const fs::path& file, std::string_view content);
 std::string ReadFile(const fs::path& file);
 
@@ -40,5 +43,10 @@ void MakeTree(const fs::path& root, const Tree& tree);
 
 // The folders and regular files below `root`, with their contents.
 Tree ReadTree(const fs::path& root);
+
+// The names of every entry below `root` (links and special files too),
+// relative, sorted, folders with a trailing "/"; none when `root` is not a
+// folder.
+std::vector<std::string> TreeOf(const fs::path& root);
 
 }  // namespace testing_tree

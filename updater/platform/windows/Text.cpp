@@ -1,10 +1,10 @@
-#include "WindowsText.h"
+#include "Text.h"
 
 #include <climits>
 #include <string>
 
 #include "Utf8.h"
-#include "WindowsHandles.h"
+#include "Handles.h"
 
 namespace platform::windows_detail {
 namespace {

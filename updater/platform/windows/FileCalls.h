@@ -21,6 +21,6 @@ struct FileCalls {
 };
 
 // The calls in use; the real ones unless a test has replaced one.
-FileCalls& ReplaceCalls();
+FileCalls& FileCallsInUse();
 
 }  // namespace platform::windows_detail

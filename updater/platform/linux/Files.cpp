@@ -1,50 +1,24 @@
-// The Linux stand-ins for the Windows services of the updater: drive paths as
-// WSL mounts them, case-blind name resolution, the folder listing with
-// Windows-like attributes, profile files and the clock. The file copies live
-// in PlatformLinuxCopy.cpp.
+// Files and folders on Linux: case-blind name resolution, existence, the
+// folder listing with Windows-like attributes, the rename that never
+// replaces, folder creation and deletion.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <ctime>
-#include <fstream>
-#include <iterator>
 #include <optional>
-#include <system_error>
+#include <string>
 
 #include "CaseFold.h"
-#include "LinuxErrors.h"
-#include "LinuxKernelCalls.h"
-#include "LinuxReadOnly.h"
+#include "Errors.h"
+#include "KernelCalls.h"
 #include "Platform.h"
-#include "ProfileText.h"
-#include "Utf8.h"
-#include "Windows1252.h"
+#include "ReadOnly.h"
 
 namespace platform {
 
-namespace linux_detail {
-
-std::string ReasonOf(int errorNumber) {
-  return utf8::DisplayForm(std::error_code(errorNumber, std::generic_category()).message());
-}
-
-}  // namespace linux_detail
-
 namespace {
-
-Path& DriveMountRoot() {
-  static Path root = "/mnt";
-  return root;
-}
-
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The folder to open for `folder`, which may be empty (the current folder).
 const char* OpenableFolder(const Path& folder) {
@@ -92,69 +66,6 @@ Path ResolveOneLevel(const Path& folder, const Path& name) {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------
-// Paths
-
-void SetDriveMountRootForTesting(const Path& mountRoot) { DriveMountRoot() = mountRoot; }
-
-Path FromWindowsPath(std::string_view windowsPath) {
-  std::string text = win1252::ToUtf8(windowsPath);
-  for (char& c : text) {
-    if (c == '\\') c = '/';
-  }
-  if (text.size() < 2 || !IsAsciiLetter(text[0]) || text[1] != ':') return Path(text);
-
-  std::string rest = text.substr(2);
-  std::string mapped = AsFolder(DriveMountRoot()).native();
-  mapped += LowerAscii(text[0]);
-  if (!rest.empty() && rest.front() != '/') mapped += '/';
-  return Path(mapped + rest);
-}
-
-Path AsFolder(const Path& path) {
-  std::string text = path.native();
-  if (text.empty()) return path;
-  while (text.size() > 1 && text.back() == '/') text.pop_back();
-  if (text != "/") text += '/';
-  return Path(text);
-}
-
-Path OwnExecutablePath() {
-  std::string buffer(256, '\0');
-  for (;;) {
-    const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (length < 0) return {};
-    if (static_cast<std::size_t>(length) < buffer.size()) {
-      buffer.resize(static_cast<std::size_t>(length));
-      return Path(buffer);
-    }
-    buffer.resize(buffer.size() * 2);
-  }
-}
-
-bool IsOwnFileName(const Path& listedName, const Path& ownFileName) {
-  return listedName.native() == ownFileName.native();
-}
-
-Path DriveRootOf(const Path& file) {
-  const std::string text = file.lexically_normal().native();
-  const std::string mount = AsFolder(DriveMountRoot().lexically_normal()).native();
-  // "<mount root>/x/" followed by at least one more character.
-  const std::size_t letterAt = mount.size();
-  if (text.size() > letterAt + 2 && text.compare(0, mount.size(), mount) == 0 &&
-      text[letterAt] >= 'a' && text[letterAt] <= 'z' && text[letterAt + 1] == '/') {
-    return Path(text.substr(0, letterAt + 2));
-  }
-  return Path("/");
-}
-
-std::string DisplayText(const Path& path) { return utf8::DisplayForm(path.native()); }
-
-Path PathFromUtf8(std::string_view utf8Text) { return Path(std::string(utf8Text)); }
-
-// ---------------------------------------------------------------------------
-// Files and folders
 
 Path ResolveCaseBlind(const Path& folder, const Path& name) {
   if (name.empty() || name.is_absolute()) return folder / name;
@@ -225,36 +136,12 @@ bool RenameNoReplace(const Path& from, const Path& to) {
 
 bool CreateSingleFolder(const Path& path) { return ::mkdir(path.c_str(), 0777) == 0; }
 
-// A read-only file stays (LinuxReadOnly.h).
+// A read-only file stays (ReadOnly.h).
 bool RemoveFile(const Path& path) {
   struct stat st;
   if (::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
   if (linux_detail::IsReadOnlyMode(st)) return false;
   return ::unlink(path.c_str()) == 0;
 }
-
-// ---------------------------------------------------------------------------
-// The profile file
-
-std::string ReadProfileString(const Path& iniFile, std::string_view section,
-                              std::string_view key, std::string_view fallback) {
-  const Path resolved = ResolveCaseBlind(iniFile.parent_path(), iniFile.filename());
-  std::ifstream in(resolved, std::ios::binary);
-  if (!in) return std::string(fallback);
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  return profile::FindValue(text, section, key, fallback);
-}
-
-// ---------------------------------------------------------------------------
-// The clock
-
-TimeOfDay LocalTimeOfDay() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  ::localtime_r(&now, &local);
-  return {local.tm_hour, local.tm_min, local.tm_sec};
-}
-
-std::string LocalTimeSeparator() { return ":"; }
 
 }  // namespace platform

@@ -11,20 +11,11 @@
 #include <vector>
 
 #include "Platform.h"
-#include "WindowsHandles.h"
-#include "WindowsShellCalls.h"
-#include "WindowsText.h"
+#include "Handles.h"
+#include "ShellCalls.h"
+#include "Text.h"
 
 namespace platform {
-
-namespace windows_detail {
-
-ShellCalls& ShellCallsInUse() {
-  static ShellCalls calls{::SHFileOperationA, ::SHFileOperationW};
-  return calls;
-}
-
-}  // namespace windows_detail
 
 namespace {
 

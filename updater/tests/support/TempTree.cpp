@@ -1,5 +1,6 @@
 #include "TempTree.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -35,6 +36,7 @@ TempFolder::~TempFolder() {
 }
 
 void WriteFile(const fs::path& file, std::string_view content) {
+  if (file.has_parent_path()) fs::create_directories(file.parent_path());
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(content.data(), static_cast<std::streamsize>(content.size()));
   if (!out) throw std::runtime_error("cannot write " + file.string());
@@ -52,19 +54,26 @@ void MakeTree(const fs::path& root, const Tree& tree) {
     if (!relative.empty() && relative.back() == '/') {
       fs::create_directories(path);
     } else {
-      fs::create_directories(path.parent_path());
       WriteFile(path, content);
     }
   }
 }
 
+namespace {
+
+// The key of `path` below `root`: UTF-8, with "/" between names.
+std::string RelativeKey(const fs::path& path, const fs::path& root) {
+  std::string relative = platform::DisplayText(path.lexically_relative(root));
+  std::replace(relative.begin(), relative.end(), '\\', '/');
+  return relative;
+}
+
+}  // namespace
+
 Tree ReadTree(const fs::path& root) {
   Tree tree;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    std::string relative = platform::DisplayText(entry.path().lexically_relative(root));
-    for (char& c : relative) {
-      if (c == '\\') c = '/';
-    }
+    const std::string relative = RelativeKey(entry.path(), root);
     if (entry.is_directory()) {
       tree[relative + "/"] = "";
     } else if (entry.is_regular_file()) {
@@ -72,6 +81,16 @@ Tree ReadTree(const fs::path& root) {
     }
   }
   return tree;
+}
+
+std::vector<std::string> TreeOf(const fs::path& root) {
+  std::vector<std::string> names;
+  if (!fs::is_directory(root)) return names;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    names.push_back(RelativeKey(entry.path(), root) + (entry.is_directory() ? "/" : ""));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 }  // namespace testing_tree

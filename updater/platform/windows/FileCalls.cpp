@@ -1,8 +1,8 @@
-#include "WindowsFileCalls.h"
+#include "FileCalls.h"
 
 namespace platform::windows_detail {
 
-FileCalls& ReplaceCalls() {
+FileCalls& FileCallsInUse() {
   static FileCalls calls{::CreateFileW, ::SetFileInformationByHandle, ::MoveFileExW};
   return calls;
 }

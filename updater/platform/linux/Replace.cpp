@@ -9,19 +9,20 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <set>
-#include <utility>
+#include <vector>
 
-#include "LinuxErrors.h"
-#include "LinuxKernelCalls.h"
-#include "LinuxReadOnly.h"
+#include "Errors.h"
+#include "KernelCalls.h"
 #include "Platform.h"
+#include "ReadOnly.h"
+#include "Replace.h"
 #include "TempName.h"
 
 namespace platform {
 namespace {
 
 using linux_detail::Failed;
+using linux_detail::ReadOnlyDestination;
 
 class FileDescriptor {
  public:
@@ -53,16 +54,12 @@ struct TempFile {
   Path path;
 };
 
-std::string TempPrefixFor(const Path& to) {
-  return temp_name::PrefixFor(std::string_view(to.filename().native()));
-}
-
 // A run that was killed while it copied leaves its temporary file behind.
 // Before `to` is written anew, the regular files beside it that bear this
 // updater's temporary name for `to` go; nothing else is touched.
 void RemoveLeftoverTemps(const Path& to) {
   const Path folder = to.parent_path();
-  const std::string prefix = TempPrefixFor(to);
+  const std::string prefix = temp_name::PrefixForFile(to);
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
   if (dir == nullptr) return;
   std::vector<std::string> leftovers;
@@ -78,9 +75,8 @@ void RemoveLeftoverTemps(const Path& to) {
 }
 
 int CreateTempBeside(const Path& to, TempFile& temp) {
-  const std::string prefix = TempPrefixFor(to);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp.path = to.parent_path() / (prefix + temp_name::RandomSuffix<char>());
+    temp.path = temp_name::NewPathBeside(to);
     const int fd = ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       temp.fd.Reset(fd);
@@ -181,7 +177,7 @@ void ReleaseCachedPages(const Path& to) {
   }
 }
 
-// A read-only file (LinuxReadOnly.h) is not replaced.
+// A read-only file (ReadOnly.h) is not replaced.
 bool IsReadOnlyFile(const Path& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0 && linux_detail::IsReadOnlyMode(st);
@@ -195,8 +191,6 @@ void FlushFolderOf(const Path& file) {
   FileDescriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.valid()) Flush(fd.get());
 }
-
-enum class ReadOnlyDestination { kRefuse, kReplace };
 
 // Writes the temporary file with `fill`, flushes it to the disk and renames
 // it over `to`, then flushes the folder: after a power cut `to` is the old
@@ -221,7 +215,9 @@ Outcome ReplaceThroughTemp(const Path& to, ReadOnlyDestination readOnly, Fill fi
   return {};
 }
 
-Outcome CopyReplacing(const Path& from, const Path& to, ReadOnlyDestination readOnly) {
+}  // namespace
+
+Outcome linux_detail::CopyReplacing(const Path& from, const Path& to, ReadOnlyDestination readOnly) {
   FileDescriptor in;
   struct stat st;
   if (const int err = OpenSource(from, in, st)) return Failed(err);
@@ -235,11 +231,9 @@ Outcome CopyReplacing(const Path& from, const Path& to, ReadOnlyDestination read
   });
 }
 
-}  // namespace
-
 // A file in use is replaced like any other on Linux: nothing to wait for.
 Outcome CopyFileReplacing(const Path& from, const Path& to, const InUseWait& /*waitWhileInUse*/) {
-  return CopyReplacing(from, to, ReadOnlyDestination::kRefuse);
+  return linux_detail::CopyReplacing(from, to, ReadOnlyDestination::kRefuse);
 }
 
 Outcome WriteFileReplacing(const Path& to, std::string_view bytes) {
@@ -274,61 +268,6 @@ Outcome WriteFileReplacingOrInPlace(const Path& to, std::string_view bytes) {
   if (err == 0 && Flush(out.get()) != 0) err = errno;
   if (out.Close() != 0 && err == 0) err = errno;
   return err == 0 ? Outcome{} : Failed(err);
-}
-
-// ---------------------------------------------------------------------------
-// The folder copy
-
-namespace {
-
-struct TreeCopy {
-  std::vector<CopyFailure>& failures;
-  std::set<std::pair<dev_t, ino_t>> foldersOnTheWay;  // guards against link loops
-
-  void Fail(const Path& relative, int err) { failures.push_back({relative, linux_detail::ReasonOf(err)}); }
-
-  void CopyFolder(const Path& from, const Path& to, const Path& relative) {
-    if (!IsFolder(to) && !CreateSingleFolder(to)) return Fail(relative, errno);
-    DIR* dir = ::opendir(from.c_str());
-    if (dir == nullptr) return Fail(relative, errno);
-    std::vector<std::string> names;
-    while (const dirent* entry = ::readdir(dir)) {
-      const std::string_view name = entry->d_name;
-      if (name != "." && name != "..") names.emplace_back(name);
-    }
-    ::closedir(dir);
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names) CopyEntry(from / name, to, relative / name);
-  }
-
-  // Special files (fifos, sockets, devices, broken links) are left out, as
-  // the copy steps leave out system files.
-  void CopyEntry(const Path& from, const Path& toFolder, const Path& relative) {
-    struct stat st;
-    if (::stat(from.c_str(), &st) != 0) return;
-    const Path to = ResolveCaseBlind(toFolder, from.filename());
-    if (S_ISDIR(st.st_mode)) {
-      const auto id = std::make_pair(st.st_dev, st.st_ino);
-      if (!foldersOnTheWay.insert(id).second) return;
-      CopyFolder(from, to, relative);
-      foldersOnTheWay.erase(id);
-    } else if (S_ISREG(st.st_mode)) {
-      // The shell answers its own question about a read-only file with yes.
-      const Outcome outcome = CopyReplacing(from, to, ReadOnlyDestination::kReplace);
-      if (!outcome.ok) failures.push_back({relative, outcome.reason});
-    }
-  }
-};
-
-}  // namespace
-
-std::vector<CopyFailure> ShellCopyFolder(const Path& from, const Path& to, void* /*ownerWindow*/) {
-  std::vector<CopyFailure> failures;
-  struct stat st;
-  if (::stat(from.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return failures;
-  TreeCopy copy{failures, {{st.st_dev, st.st_ino}}};
-  copy.CopyFolder(from, to, Path{});
-  return failures;
 }
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-#include "LinuxKernelCalls.h"
+#include "KernelCalls.h"
 
 #include <fcntl.h>
 #include <stdio.h>
