@@ -69,6 +69,7 @@ enter() {
   exec unshare --mount --propagation private $netns -- sh -euc '
     root=$1 rw=$2 binds=$3 net=$4 cwd=$5; shift 5
     mount --bind "$root" "$root"
+    mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
     for dir in $binds; do
       mkdir -p "$root$dir"
       mount --bind "$dir" "$root$dir"
@@ -76,7 +77,6 @@ enter() {
     mount --bind /proc "$root/proc"
     mount --rbind /dev "$root/dev"
     mount --rbind /sys "$root/sys"
-    mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
     [ "$rw" = yes ] || mount -o remount,bind,ro "$root"
     cd "$root"
     pivot_root . .oldroot

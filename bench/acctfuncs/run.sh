@@ -30,7 +30,7 @@ fb_sandbox_create "$work/fb" "$build/acctfuncs/libLumidra.so" "$build/acctfuncs/
 db=$work/bench.fdb
 fb_sandbox_database "$db" "$top/acctfuncs/sql/declare.sql"
 fb_udr_renamed "$top/acctfuncs/sql/declare-udr.sql" | fb_isql "$db"
-cp "$build/bench/acctfuncs/libLumidraBenchEmptyUdr.so" "$work/fb/udr/"
+cp "$build/bench/acctfuncs/libLumidraBenchEmptyUdr.so" "$FIREBIRD/plugins/udr/"
 
 fb_isql "$db" <<SQL
 CREATE TABLE CODES (RAW VARCHAR(30) CHARACTER SET NONE, FORMATTED VARCHAR(30) CHARACTER SET NONE);
