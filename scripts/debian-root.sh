@@ -14,6 +14,11 @@
 #                          interface, so servers started inside take no port of
 #                          this machine's
 #   --writable             (run) the root itself writable (read-only by default)
+#   --scratch              (run) the root writable, its changes kept in memory
+#                          and thrown away at the end (an overlay)
+#   --changes DIR          (run) the root writable, its changes kept in DIR (the
+#                          upper layer of an overlay; a later run with the same
+#                          DIR sees them again)
 #
 # The root goes into a cache folder outside the checkout, named by a hash of
 # everything that decides its content (the release, the packages, the recipe
@@ -35,13 +40,15 @@ cache=${NV_DEBIAN_ROOT_CACHE:-/var/cache/norvale-debian-root}
 release=trixie
 keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 
-packages="" binds="" net=no writable=no
+packages="" binds="" net=no writable=no changes=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --packages) packages=$2; shift 2 ;;
     --bind) binds="$binds $(cd "$2" && pwd)"; shift 2 ;;
     --net) net=yes; shift ;;
     --writable) writable=yes; shift ;;
+    --scratch) writable=scratch; shift ;;
+    --changes) writable=scratch; mkdir -p "$2"; changes=$(cd "$2" && pwd); shift 2 ;;
     *) break ;;
   esac
 done
@@ -62,13 +69,25 @@ need_root() { [ "$(id -u)" -eq 0 ] || die "$1 needs root rights"; }
 # system; the mounts vanish with the namespace when COMMAND ends.
 enter() {
   target=$1 rw=$2; shift 2
-  set -- "$target" "$rw" "$binds" "$net" "$PWD" "$@"
+  set -- "$target" "$rw" "$binds" "$net" "$PWD" "$changes" "$@"
   netns=""
   [ "$net" = yes ] && netns=--net
   # shellcheck disable=SC2016
   exec unshare --mount --propagation private $netns -- sh -euc '
-    root=$1 rw=$2 binds=$3 net=$4 cwd=$5; shift 5
-    mount --bind "$root" "$root"
+    root=$1 rw=$2 binds=$3 net=$4 cwd=$5 scratch=$6; shift 6
+    if [ "$rw" = scratch ]; then
+      # The cached root as the lower layer of an overlay whose upper layer is
+      # a tmpfs or the given folder; the overlay is mounted over the folder
+      # itself, in this namespace only.
+      if [ -z "$scratch" ]; then
+        scratch=$(mktemp -d)
+        mount -t tmpfs tmpfs "$scratch"
+      fi
+      mkdir -p "$scratch/upper" "$scratch/work"
+      mount -t overlay overlay -o "lowerdir=$root,upperdir=$scratch/upper,workdir=$scratch/work" "$root"
+    else
+      mount --bind "$root" "$root"
+    fi
     mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
     for dir in $binds; do
       mkdir -p "$root$dir"
@@ -77,7 +96,7 @@ enter() {
     mount --bind /proc "$root/proc"
     mount --rbind /dev "$root/dev"
     mount --rbind /sys "$root/sys"
-    [ "$rw" = yes ] || mount -o remount,bind,ro "$root"
+    [ "$rw" != no ] || mount -o remount,bind,ro "$root"
     cd "$root"
     pivot_root . .oldroot
     cd /
@@ -166,6 +185,6 @@ case "$action" in
     need_root "entering a Debian root"
     [ -f "$root/.complete" ] || die "no root holding [$sorted] at $root: make it first ($0 --packages \"$packages\" make)"
     enter "$root" "$writable" "$@" ;;
-  *) echo "usage: scripts/debian-root.sh [--packages LIST] [--bind DIR]... [--net] [--writable] make|path|run COMMAND..." >&2
+  *) echo "usage: scripts/debian-root.sh [--packages LIST] [--bind DIR]... [--net] [--writable|--scratch|--changes DIR] make|path|run COMMAND..." >&2
      exit 2 ;;
 esac

@@ -6,7 +6,10 @@
 #                                   makes DIR/root, a Firebird root of its own,
 #                                   and DIR/lock, and exports FIREBIRD and
 #                                   FIREBIRD_LOCK (see below); sets FB_VERSION,
-#                                   FB_ISQL and FB_SERVER
+#                                   FB_HOME, FB_ISQL and FB_SERVER
+#   fb_sandbox_root DIR UDF_DIR UDR_DIR
+#                                   the same root with the modules' folders
+#                                   given (e.g. those a package installed into)
 #   fb_udr_renamed SCRIPT           SCRIPT with the UDR routines named
 #                                   PlnCtaFormatUdr, PlnCtaMainUdr and
 #                                   PlnCtaRootUdr, so that one database can
@@ -70,14 +73,14 @@ fb_sandbox_program() {
   return 1
 }
 
-# fb_sandbox_plugins_conf HOME PRIVATE_ROOT: plugins.conf for the private root.
+# fb_sandbox_plugins_conf HOME UDR_DIR: plugins.conf for the private root.
 fb_sandbox_plugins_conf() {
-  home=$1 private=$2
+  home=$1 udr=$2
   system=$home/plugins.conf
   [ -f "$system" ] || { echo "sandbox: Firebird's plugins.conf not found in $home" >&2; return 1; }
   {
     sed -e "s|\$(dir_plugins)|$home/plugins|g" \
-        -e "s|^\([[:space:]]*path[[:space:]]*=\).*|\1 $private/plugins/udr|" "$system"
+        -e "s|^\([[:space:]]*path[[:space:]]*=\).*|\1 $udr|" "$system"
     # Every other module, under its own name, by its full path (the name
     # Firebird would otherwise look for relative to the private root).
     for module in "$home"/plugins/lib*.so; do
@@ -88,29 +91,37 @@ fb_sandbox_plugins_conf() {
   }
 }
 
-fb_sandbox_create() {
-  fb_dir=$1
-  fb_home=$(fb_sandbox_find_home) || return 1
-  FB_VERSION=${fb_home##*/}
+# fb_sandbox_root DIR UDF_DIR UDR_DIR: the private root DIR/root, whose
+# firebird.conf allows legacy modules from UDF_DIR and whose UDR engine loads
+# modules from UDR_DIR, and the lock folder DIR/lock; exports FIREBIRD,
+# FIREBIRD_LOCK and FB_VERSION, sets FB_HOME, FB_ISQL and FB_SERVER.
+fb_sandbox_root() {
+  FB_HOME=$(fb_sandbox_find_home) || return 1
+  FB_VERSION=${FB_HOME##*/}
   FB_ISQL=$(fb_sandbox_program isql-fb isql) || return 1
   FB_SERVER=$(fb_sandbox_program firebird) || return 1
-  private=$fb_dir/root
-  mkdir -p "$private/UDF" "$private/plugins/udr" "$private/intl" "$fb_dir/lock"
-  cp "$2" "$private/UDF/"
-  [ -z "${3:-}" ] || cp "$3" "$private/plugins/udr/"
-  fb_sandbox_plugins_conf "$fb_home" "$private" >"$private/plugins.conf" || return 1
-  grep -q "path = $private/plugins/udr\$" "$private/plugins.conf" ||
-    { echo "sandbox: no UDR_config path in $fb_home/plugins.conf" >&2; return 1; }
-  sed "s|\$(root)/intl/fbintl|$fb_home/intl/fbintl|" "$fb_home/intl/fbintl.conf" >"$private/intl/fbintl.conf"
+  private=$1/root
+  mkdir -p "$private/intl" "$1/lock"
+  fb_sandbox_plugins_conf "$FB_HOME" "$3" >"$private/plugins.conf" || return 1
+  grep -q "path = $3\$" "$private/plugins.conf" ||
+    { echo "sandbox: no UDR_config path in $FB_HOME/plugins.conf" >&2; return 1; }
+  sed "s|\$(root)/intl/fbintl|$FB_HOME/intl/fbintl|" "$FB_HOME/intl/fbintl.conf" >"$private/intl/fbintl.conf"
   # Debian's 3.0 reads only its own intl/fbintl.conf, whose $(root) is FIREBIRD:
   # it finds the module in the private root, as a real copy.
-  case "$FB_VERSION" in 3.*) cp "$fb_home/intl/libfbintl.so" "$private/intl/" ;; esac
-  cp "$fb_home/firebird.msg" "$private/"
-  printf 'UdfAccess = Restrict %s\n' "$private/UDF" >"$private/firebird.conf"
+  case "$FB_VERSION" in 3.*) cp "$FB_HOME/intl/libfbintl.so" "$private/intl/" ;; esac
+  cp "$FB_HOME/firebird.msg" "$private/"
+  printf 'UdfAccess = Restrict %s\n' "$2" >"$private/firebird.conf"
   : >"$private/databases.conf"
   FIREBIRD=$private
-  FIREBIRD_LOCK=$fb_dir/lock
+  FIREBIRD_LOCK=$1/lock
   export FIREBIRD FIREBIRD_LOCK FB_VERSION
+}
+
+fb_sandbox_create() {
+  fb_sandbox_root "$1" "$1/root/UDF" "$1/root/plugins/udr" || return 1
+  mkdir -p "$FIREBIRD/UDF" "$FIREBIRD/plugins/udr"
+  cp "$2" "$FIREBIRD/UDF/"
+  [ -z "${3:-}" ] || cp "$3" "$FIREBIRD/plugins/udr/"
 }
 
 fb_udr_renamed() {
