@@ -18,6 +18,8 @@ case "${host##*/}" in
   [0-3].*)
     root="$top/acctfuncs/firebird/firebird4-root.sh"
     "$root" make >/dev/null
-    "$root" run --bind "$top" --bind "$build" "$top/bench/acctfuncs/firebird.sh" "$build" 4.0 ;;
+    # The root starts with an empty environment: the settings go in by name.
+    "$root" run --bind "$top" --bind "$build" env LUMIDRA_BENCH_ROWS="${LUMIDRA_BENCH_ROWS:-}" \
+      LUMIDRA_BENCH_RUNS="${LUMIDRA_BENCH_RUNS:-}" "$top/bench/acctfuncs/firebird.sh" "$build" 4.0 ;;
 esac
 
