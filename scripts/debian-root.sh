@@ -135,6 +135,8 @@ build() {
     flock 9
   fi
   [ -f "$root/.complete" ] && return 0
+  # What a build killed outright left behind: no other build runs now.
+  rm -rf "$cache"/build-*
 
   started=$(date +%s)
   phase() { echo "debian-root: [$(( $(date +%s) - started ))s] $*" >&2; }
