@@ -63,8 +63,10 @@ setsid "$FB_SERVER" >"$work/server.log" 2>&1 &
 server=$!
 
 remote="127.0.0.1/$port:$db"
+# A hung client ends after 150 s; on a busy machine a client's share of the
+# checks has taken over a minute.
 remote_isql() {
-  timeout 60 "$FB_ISQL" -q -b -user SYSDBA -password "$password" "$remote" "$@"
+  timeout 150 "$FB_ISQL" -q -b -user SYSDBA -password "$password" "$remote" "$@"
 }
 tries=0
 until echo 'SELECT 1 FROM RDB$DATABASE;' | remote_isql >/dev/null 2>&1; do
