@@ -90,6 +90,14 @@ case "$version" in
   *"ENGINE $FB_VERSION."*) echo "ok: the server is Firebird $FB_VERSION" ;;
   *) echo "the server is not Firebird $FB_VERSION: $version"; exit 1 ;;
 esac
+# The connection signed in with SRP (Srp on 3.0, Srp256 from 4.0 on) and its
+# traffic is encrypted.
+session=$(echo "SELECT 'SESSION ' || MON\$AUTH_METHOD || ' ' || RDB\$GET_CONTEXT('SYSTEM', 'WIRE_ENCRYPTED')
+  FROM MON\$ATTACHMENTS WHERE MON\$ATTACHMENT_ID = CURRENT_CONNECTION;" | remote_isql 2>&1 | sed 's/ *$//')
+case "$session" in
+  *"SESSION Srp"*" TRUE"*) echo "ok: signed in with ${session#*SESSION }" | sed 's/ TRUE$/, the wire encrypted/' ;;
+  *) echo "the connection is not SRP with an encrypted wire: $session"; exit 1 ;;
+esac
 
 clients=""
 for n in $(seq "$connections"); do
