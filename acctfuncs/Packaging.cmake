@@ -1,8 +1,9 @@
 # Install rules and packages of the two modules, their SQL scripts and the
 # README, all in the install component "Lumidra":
 #   Linux:   a Debian package (cpack -G DEB) that puts libLumidra.so in the UDF
-#            folder and libLumidraUdr.so in the plugins/udr folder of Debian's
-#            Firebird 3, and the scripts under /usr/share/lumidra/sql;
+#            folder and libLumidraUdr.so in the plugins/udr folder of the
+#            Firebird server installed here (3.0 on Debian 12, 4.0 on 13), and
+#            the scripts under /usr/share/lumidra/sql;
 #   Windows: a .zip (cpack -G ZIP) per architecture, lumidra-<version>-win32.zip
 #            and -win64.zip, with Lumidra.dll, LumidraUdr.dll, sql/ and the README.
 # `./x package` builds both.
@@ -27,21 +28,39 @@ if(WIN32)
   set(lumidra_sql_dir sql)
   set(lumidra_doc_dir .)
 else()
-  # Debian's Firebird 3 loads legacy external functions from its UDF folder
-  # (fb_config --udfdir) and UDR modules from plugins/udr beside it (the
-  # UDR_config path of its plugins.conf). Both are given relative to the
-  # install prefix, which is /usr for the package.
-  set(lumidra_fb_default lib/${CMAKE_LIBRARY_ARCHITECTURE}/firebird/3.0)
-  find_program(LUMIDRA_FB_CONFIG fb_config)
-  if(LUMIDRA_FB_CONFIG)
-    execute_process(COMMAND ${LUMIDRA_FB_CONFIG} --udfdir OUTPUT_VARIABLE lumidra_udf_dir
-      OUTPUT_STRIP_TRAILING_WHITESPACE)
-    if(lumidra_udf_dir MATCHES "^/usr/(.+)/UDF$")
-      set(lumidra_fb_default ${CMAKE_MATCH_1})
+  # The modules go into the folders of the Firebird server that is installed
+  # here, of the version its Debian package names (firebird3.0-server-core on
+  # Debian 12, firebird4.0-server-core on Debian 13), or of the version given
+  # as LUMIDRA_FIREBIRD_VERSION:
+  #   lib/<arch>/firebird/<version>/plugins/udr   the UDR module: the default
+  #       UDR_config path of Debian's plugins.conf
+  #   lib/<arch>/firebird/<version>/UDF           the legacy module: Debian's
+  #       UDF folder on 3.0; on 4.0, which has none, the package makes it, so
+  #       that on either version `UdfAccess = Restrict UDF` (a folder of the
+  #       server's root) allows exactly this folder
+  # Both are given relative to the install prefix, which is /usr for the
+  # package. fb_config cannot tell: it is the client's, and on Debian 13 its
+  # --udfdir prints its usage.
+  set(LUMIDRA_FIREBIRD_VERSION "" CACHE STRING
+    "Firebird version to package for (e.g. 4.0); empty: the installed server's")
+  set(lumidra_fb_version "${LUMIDRA_FIREBIRD_VERSION}")
+  if(lumidra_fb_version STREQUAL "")
+    execute_process(COMMAND dpkg-query -W "-f=\${Package} \${db:Status-Status}\n" "firebird*-server-core"
+      OUTPUT_VARIABLE lumidra_fb_packages ERROR_QUIET)
+    string(REGEX MATCHALL "firebird[0-9]+\\.[0-9]+-server-core installed" lumidra_fb_servers
+      "${lumidra_fb_packages}")
+    list(LENGTH lumidra_fb_servers lumidra_fb_count)
+    string(REPLACE " installed" "" lumidra_fb_servers "${lumidra_fb_servers}")
+    if(NOT lumidra_fb_count EQUAL 1)
+      message(FATAL_ERROR "Lumidra's package: cannot tell the Firebird server's version: "
+        "${lumidra_fb_count} Debian packages firebird<version>-server-core are installed here "
+        "(${lumidra_fb_servers}). Install one, or give the version: -DLUMIDRA_FIREBIRD_VERSION=4.0")
     endif()
+    string(REGEX MATCH "[0-9]+\\.[0-9]+" lumidra_fb_version "${lumidra_fb_servers}")
+  elseif(NOT lumidra_fb_version MATCHES "^[0-9]+\\.[0-9]+$")
+    message(FATAL_ERROR "LUMIDRA_FIREBIRD_VERSION is '${lumidra_fb_version}': give MAJOR.MINOR, e.g. 4.0")
   endif()
-  set(LUMIDRA_FIREBIRD_DIR ${lumidra_fb_default} CACHE STRING
-    "Firebird 3's folder, relative to the install prefix (/usr for the Debian package)")
+  set(LUMIDRA_FIREBIRD_DIR lib/${CMAKE_LIBRARY_ARCHITECTURE}/firebird/${lumidra_fb_version})
   install(TARGETS Lumidra LIBRARY DESTINATION ${LUMIDRA_FIREBIRD_DIR}/UDF COMPONENT Lumidra)
   install(TARGETS LumidraUdr LIBRARY DESTINATION ${LUMIDRA_FIREBIRD_DIR}/plugins/udr COMPONENT Lumidra)
   set(lumidra_sql_dir share/lumidra/sql)
@@ -86,8 +105,13 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION database)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  # The folders the modules go into belong to Debian's Firebird 3 server.
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS firebird3.0-server-core)
+  # The folders the modules go into belong to that version's server; from
+  # Firebird 4 on, the server loads a legacy module only when it can load
+  # libib_util.so, which Debian ships apart (libib-util).
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS firebird${lumidra_fb_version}-server-core)
+  if(lumidra_fb_version VERSION_GREATER_EQUAL 4.0)
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libib-util")
+  endif()
   set(CPACK_PACKAGE_DESCRIPTION
     "Legacy external functions (libLumidra.so, for UdfAccess) and UDR routines\n (libLumidraUdr.so) over dotted chart-of-accounts codes such as 1.01.003,\n with the SQL scripts that declare and drop them in /usr/share/lumidra/sql.")
 endif()

@@ -2,7 +2,11 @@
 # Installs the Debian packages of packages.txt that are missing; prints nothing when all are there.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-wanted=$(grep -v '^#' "$here/packages.txt" | grep -v '^[[:space:]]*$')
+# This machine's release, for the packages that packages.txt names by release.
+release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+wanted=$(grep -v '^#' "$here/packages.txt" | awk -v release="$release" '
+  NF == 1 { print $1; next }
+  NF > 1 { for (i = 2; i <= NF; i++) if ($i == release) print $1 }')
 
 missing=""
 for pkg in $wanted; do

@@ -28,9 +28,9 @@ fb_udr_renamed "$top/acctfuncs/sql/declare-udr.sql" | fb_isql "$db"
 if [ $# -eq 0 ]; then
   echo "Database $db with PlnCtaFormat, PlnCtaMain and PlnCtaRoot (legacy) and"
   echo "PlnCtaFormatUdr, PlnCtaMainUdr and PlnCtaRootUdr (UDR); it is removed when isql ends."
-  isql-fb -q "$db"
+  "$FB_ISQL" -q "$db"
 else
   statement=$*
   case "$statement" in *\;) ;; *) statement="$statement;" ;; esac
-  printf '%s\n' "$statement" | isql-fb -q "$db"
+  printf '%s\n' "$statement" | "$FB_ISQL" -q "$db" -i /dev/stdin
 fi

@@ -1,58 +1,144 @@
-# Sourced by the Firebird tests, benchmarks and `./x sql`: a private Firebird 3
-# setup in one folder, so that the system's configuration is never touched.
+# Sourced by the Firebird tests, benchmarks and `./x sql`: a private Firebird
+# root in one folder, on Debian's Firebird 3.0 or 4.0, so that the system's
+# configuration is never read nor touched.
 #
 #   fb_sandbox_create DIR LIBRARY [UDR_MODULE]
-#                                   makes DIR/conf (firebird.conf allowing
-#                                   external functions only from DIR/udf, which
-#                                   holds a real copy of LIBRARY; plugins.conf
-#                                   pointing the UDR engine at DIR/udr, which
-#                                   holds a real copy of UDR_MODULE) and
-#                                   DIR/lock, and exports FIREBIRD and
-#                                   FIREBIRD_LOCK
+#                                   makes DIR/root, a Firebird root of its own,
+#                                   and DIR/lock, and exports FIREBIRD and
+#                                   FIREBIRD_LOCK (see below); sets FB_VERSION,
+#                                   FB_HOME, FB_ISQL and FB_SERVER
+#   fb_sandbox_root DIR UDF_DIR UDR_DIR
+#                                   the same root with the modules' folders
+#                                   given (e.g. those a package installed into)
 #   fb_udr_renamed SCRIPT           SCRIPT with the UDR routines named
 #                                   PlnCtaFormatUdr, PlnCtaMainUdr and
 #                                   PlnCtaRootUdr, so that one database can
 #                                   hold both forms
-#   fb_sandbox_database PATH SCRIPT creates an embedded database at PATH and
-#                                   runs SCRIPT (e.g. sql/declare.sql) in it
-#   fb_isql ARGS...                 isql-fb, quiet, stopping at the first error
+#   fb_sandbox_database PATH SCRIPT [CHARSET]
+#                                   creates an embedded database at PATH (of
+#                                   CHARSET's default character set, NONE when
+#                                   not given) and runs SCRIPT (e.g.
+#                                   sql/declare.sql) in it
+#   fb_isql ARGS...                 the real isql, quiet, stopping at the
+#                                   first error, reading a script from -i or
+#                                   the standard input, bytes above 127 kept
 #
+# The Firebird used is the one installed (FB_VERSION, e.g. 4.0, picks one
+# when several are; otherwise the newest). Debian's isql-fb and firebird of
+# Firebird 4 are wrapper scripts that set FIREBIRD to the system's root, so
+# the real programs are called. Firebird 4 finds plugins, intl and UDF
+# relative to FIREBIRD (Debian's 3.0 has their paths compiled in), and its
+# loader refuses symbolic links to plugins, so the private root names every
+# real module by its full path:
+#   firebird.conf       UdfAccess = Restrict DIR/root/UDF
+#   plugins.conf        Debian's, with $(dir_plugins) made absolute, each
+#                       plugin module of Firebird's folder named by its path,
+#                       and the UDR engine's path set to DIR/root/plugins/udr
+#   intl/fbintl.conf    Debian's, naming the real fbintl (WIN1252 and the
+#                       other non-built-in character sets); on 3.0, which
+#                       reads only its own fbintl.conf, a copy of fbintl
+#   UDF/, plugins/udr/  real copies of LIBRARY and UDR_MODULE (the engine
+#                       refuses a module reached through a symbolic link)
+#   firebird.msg        a copy of the message file; firebird.log is written here
 # Extra firebird.conf lines may be appended to "$FIREBIRD/firebird.conf" before
 # any Firebird process starts: the file is read once per process.
 
-fb_sandbox_find_plugins_conf() {
-  for candidate in /etc/firebird/3.0/plugins.conf /usr/lib/x86_64-linux-gnu/firebird/3.0/plugins.conf \
-                   /usr/lib/*/firebird/3.0/plugins.conf; do
-    [ -f "$candidate" ] && { echo "$candidate"; return 0; }
+# fb_sandbox_find_home: the folder of the Firebird in use, e.g.
+# /usr/lib/x86_64-linux-gnu/firebird/4.0; sets FB_VERSION.
+fb_sandbox_find_home() {
+  found=""
+  for candidate in /usr/lib/*/firebird/[0-9]*.[0-9]*; do
+    [ -d "$candidate/plugins" ] || continue
+    if [ -n "${FB_VERSION:-}" ]; then
+      [ "${candidate##*/}" = "$FB_VERSION" ] && found=$candidate
+    elif [ -z "$found" ] || [ "$(printf '%s\n%s\n' "${found##*/}" "${candidate##*/}" | sort -V | tail -n 1)" = "${candidate##*/}" ]; then
+      found=$candidate
+    fi
   done
+  [ -n "$found" ] || { echo "sandbox: no Firebird ${FB_VERSION:-} installed under /usr/lib/*/firebird" >&2; return 1; }
+  FB_VERSION=${found##*/}
+  echo "$found"
+}
+
+# fb_sandbox_program NAME...: the first real (ELF) program of those names among
+# Firebird's own bin folder and the system's.
+fb_sandbox_program() {
+  for name in "$@"; do
+    for candidate in "/usr/lib/firebird/$FB_VERSION/bin/$name" "/usr/bin/$name" "/usr/sbin/$name"; do
+      [ -x "$candidate" ] && [ "$(head -c 4 "$candidate" | od -An -c | tr -d ' ')" = '177ELF' ] &&
+        { echo "$candidate"; return 0; }
+    done
+  done
+  echo "sandbox: no real Firebird $FB_VERSION program $* (only wrapper scripts?)" >&2
   return 1
 }
 
+# fb_sandbox_plugins_conf HOME UDR_DIR: plugins.conf for the private root.
+fb_sandbox_plugins_conf() {
+  home=$1 udr=$2
+  system=$home/plugins.conf
+  [ -f "$system" ] || { echo "sandbox: Firebird's plugins.conf not found in $home" >&2; return 1; }
+  {
+    sed -e "s|\$(dir_plugins)|$home/plugins|g" \
+        -e "s|^\([[:space:]]*path[[:space:]]*=\).*|\1 $udr|" "$system"
+    # Every other module, under its own name, by its full path (the name
+    # Firebird would otherwise look for relative to the private root).
+    for module in "$home"/plugins/lib*.so; do
+      name=${module##*/lib}; name=${name%.so}
+      grep -q "^[[:space:]]*Plugin[[:space:]]*=[[:space:]]*$name[[:space:]]*{" "$system" ||
+        printf 'Plugin = %s {\n\tModule = %s\n}\n' "$name" "$home/plugins/$name"
+    done
+  }
+}
+
+# fb_sandbox_root DIR UDF_DIR UDR_DIR: the private root DIR/root, whose
+# firebird.conf allows legacy modules from UDF_DIR and whose UDR engine loads
+# modules from UDR_DIR, and the lock folder DIR/lock; exports FIREBIRD,
+# FIREBIRD_LOCK and FB_VERSION, sets FB_HOME, FB_ISQL and FB_SERVER.
+fb_sandbox_root() {
+  FB_HOME=$(fb_sandbox_find_home) || return 1
+  FB_VERSION=${FB_HOME##*/}
+  FB_ISQL=$(fb_sandbox_program isql-fb isql) || return 1
+  FB_SERVER=$(fb_sandbox_program firebird) || return 1
+  private=$1/root
+  mkdir -p "$private/intl" "$1/lock"
+  fb_sandbox_plugins_conf "$FB_HOME" "$3" >"$private/plugins.conf" || return 1
+  grep -q "path = $3\$" "$private/plugins.conf" ||
+    { echo "sandbox: no UDR_config path in $FB_HOME/plugins.conf" >&2; return 1; }
+  sed "s|\$(root)/intl/fbintl|$FB_HOME/intl/fbintl|" "$FB_HOME/intl/fbintl.conf" >"$private/intl/fbintl.conf"
+  # Debian's 3.0 reads only its own intl/fbintl.conf, whose $(root) is FIREBIRD:
+  # it finds the module in the private root, as a real copy.
+  case "$FB_VERSION" in 3.*) cp "$FB_HOME/intl/libfbintl.so" "$private/intl/" ;; esac
+  cp "$FB_HOME/firebird.msg" "$private/"
+  printf 'UdfAccess = Restrict %s\n' "$2" >"$private/firebird.conf"
+  : >"$private/databases.conf"
+  FIREBIRD=$private
+  FIREBIRD_LOCK=$1/lock
+  export FIREBIRD FIREBIRD_LOCK FB_VERSION
+}
+
 fb_sandbox_create() {
-  fb_dir=$1
-  mkdir -p "$fb_dir/conf" "$fb_dir/udf" "$fb_dir/udr" "$fb_dir/lock"
-  # The engine refuses a module reached through a symbolic link.
-  cp "$2" "$fb_dir/udf/"
-  [ -z "${3:-}" ] || cp "$3" "$fb_dir/udr/"
-  plugins=$(fb_sandbox_find_plugins_conf) || { echo "sandbox: Firebird's plugins.conf not found" >&2; return 1; }
-  sed "s|^\([[:space:]]*path[[:space:]]*=\).*|\1 $fb_dir/udr|" "$plugins" >"$fb_dir/conf/plugins.conf"
-  grep -q "path = $fb_dir/udr\$" "$fb_dir/conf/plugins.conf" ||
-    { echo "sandbox: no UDR_config path in $plugins" >&2; return 1; }
-  printf 'UdfAccess = Restrict %s\n' "$fb_dir/udf" >"$fb_dir/conf/firebird.conf"
-  FIREBIRD=$fb_dir/conf
-  FIREBIRD_LOCK=$fb_dir/lock
-  export FIREBIRD FIREBIRD_LOCK
+  fb_sandbox_root "$1" "$1/root/UDF" "$1/root/plugins/udr" || return 1
+  mkdir -p "$FIREBIRD/UDF" "$FIREBIRD/plugins/udr"
+  cp "$2" "$FIREBIRD/UDF/"
+  [ -z "${3:-}" ] || cp "$3" "$FIREBIRD/plugins/udr/"
 }
 
 fb_udr_renamed() {
   sed 's/\(FUNCTION[[:space:]]\{1,\}PlnCta[A-Za-z]*\)/\1Udr/' "$1"
 }
 
+# isql drops every byte above 127 from a script it reads as its standard
+# input, but keeps them from a file (-i): a script on the standard input is
+# read as the file /dev/stdin.
 fb_isql() {
-  isql-fb -q -b "$@"
+  for arg in "$@"; do
+    [ "$arg" = -i ] && { "$FB_ISQL" -q -b "$@"; return; }
+  done
+  "$FB_ISQL" -q -b "$@" -i /dev/stdin
 }
 
 fb_sandbox_database() {
-  printf "CREATE DATABASE '%s';\nCOMMIT;\n" "$1" | fb_isql &&
+  printf "CREATE DATABASE '%s' DEFAULT CHARACTER SET %s;\nCOMMIT;\n" "$1" "${3:-NONE}" | fb_isql &&
     fb_isql "$1" -i "$2"
 }

@@ -1,4 +1,4 @@
-/* Declares the Lumidra account-code functions in a Firebird 3 database.
+/* Declares the Lumidra account-code functions in a Firebird database (2.5 or later).
    The server must find the library: put libLumidra.so (Lumidra.dll on
    Windows) in a folder named by UdfAccess = Restrict in firebird.conf. */
 DECLARE EXTERNAL FUNCTION PlnCtaFormat

@@ -1,4 +1,4 @@
-/* Removes the Lumidra account-code functions from a Firebird 3 database. */
+/* Removes the Lumidra account-code functions from a Firebird database. */
 DROP EXTERNAL FUNCTION PlnCtaFormat;
 DROP EXTERNAL FUNCTION PlnCtaMain;
 DROP EXTERNAL FUNCTION PlnCtaRoot;

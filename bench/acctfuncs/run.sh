@@ -1,121 +1,25 @@
 #!/bin/sh
 # Benchmarks of the account-code functions, given the build folder ($1):
 #  1. Google Benchmark: ns per call beside the strlen + copy baseline;
-#  2. Firebird 3, one embedded session over a table of ROWS (1,000,000) 4-level
-#     codes: the three functions in both forms (legacy external function and
-#     UDR) beside the plain scan, UPPER and a PSQL function doing PlnCtaMain's
-#     cut, and an empty UDR routine (the engine's own cost of a UDR call).
-#     Each query once by default (LUMIDRA_BENCH_RUNS for the median of
-#     more). Ratios are given for the whole query and per call, where the
-#     scan's time is taken off both sides: (query - scan) / (UPPER - scan).
-#     The library share is the library's own ns per call on the same 4-level
-#     codes (from 1.) over the engine's ns per call beyond the scan.
+#  2. inside Firebird (firebird.sh), on this machine's own and, where that
+#     is older than 4.0, on Firebird 4.0 in the cached Debian 13 root of the
+#     tests (acctfuncs/firebird/firebird4-root.sh, made when missing).
 set -eu
 build=$(cd "$1" && pwd)
 top=$(cd "$(dirname "$0")/../.." && pwd)
-rows=${LUMIDRA_BENCH_ROWS:-1000000}
-runs=${LUMIDRA_BENCH_RUNS:-1}
 
 echo "== Lumidra: ns per call against touching the same bytes"
 "$build/bench/acctfuncs/lumidra_bench" --benchmark_color=false | tee "$build/lumidra-bench.txt"
-library_ns() { awk -v f="$1" '$1 == "library-ns" && $2 == f { print $3 }' "$build/lumidra-bench.txt"; }
 
-echo
-echo "== Lumidra inside Firebird 3: one embedded session, $rows rows, median of $runs runs"
 . "$top/acctfuncs/firebird/sandbox.sh"
-work=$(mktemp -d "${TMPDIR:-/tmp}/lumidra-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-trap 'exit 1' INT TERM
-fb_sandbox_create "$work/fb" "$build/acctfuncs/libLumidra.so" "$build/acctfuncs/libLumidraUdr.so"
-db=$work/bench.fdb
-fb_sandbox_database "$db" "$top/acctfuncs/sql/declare.sql"
-fb_udr_renamed "$top/acctfuncs/sql/declare-udr.sql" | fb_isql "$db"
-cp "$build/bench/acctfuncs/libLumidraBenchEmptyUdr.so" "$work/fb/udr/"
+host=$(fb_sandbox_find_home)
+"$top/bench/acctfuncs/firebird.sh" "$build" "${host##*/}"
+case "${host##*/}" in
+  [0-3].*)
+    root="$top/acctfuncs/firebird/firebird4-root.sh"
+    "$root" make >/dev/null
+    # The root starts with an empty environment: the settings go in by name.
+    "$root" run --bind "$top" --bind "$build" env LUMIDRA_BENCH_ROWS="${LUMIDRA_BENCH_ROWS:-}" \
+      LUMIDRA_BENCH_RUNS="${LUMIDRA_BENCH_RUNS:-}" "$top/bench/acctfuncs/firebird.sh" "$build" 4.0 ;;
+esac
 
-fb_isql "$db" <<SQL
-CREATE TABLE CODES (RAW VARCHAR(30) CHARACTER SET NONE, FORMATTED VARCHAR(30) CHARACTER SET NONE);
--- The engine's own cost of a UDR call: a routine that only answers NULL.
-CREATE FUNCTION UDR_EMPTY (CODE VARCHAR(110) CHARACTER SET NONE) RETURNS VARCHAR(110) CHARACTER SET NONE
-  EXTERNAL NAME 'LumidraBenchEmptyUdr!Empty' ENGINE UDR;
-SET TERM ^;
--- The cut of PlnCtaMain on clean codes: everything before the last dot.
-CREATE FUNCTION PSQL_MAIN (CODE VARCHAR(110) CHARACTER SET NONE)
-RETURNS VARCHAR(110) CHARACTER SET NONE AS
-DECLARE I INTEGER;
-BEGIN
-  I = CHAR_LENGTH(CODE);
-  WHILE (I > 1 AND SUBSTRING(CODE FROM I FOR 1) <> '.') DO I = I - 1;
-  IF (I <= 1) THEN RETURN NULL;
-  RETURN SUBSTRING(CODE FROM 1 FOR I - 1);
-END^
-EXECUTE BLOCK AS
-DECLARE I INTEGER = 0;
-BEGIN
-  WHILE (I < $rows) DO
-  BEGIN
-    INSERT INTO CODES VALUES (
-      (MOD(:I, 9) + 1) || '.' || MOD(:I, 99) || '.' || MOD(:I, 999) || '.' || MOD(:I, 9999),
-      (MOD(:I, 9) + 1) || '.' || LPAD(MOD(:I, 99), 2, '0') || '.' || LPAD(MOD(:I, 999), 3, '0')
-        || '.' || LPAD(MOD(:I, 9999), 4, '0'));
-    I = I + 1;
-  END
-END^
-SET TERM ;^
-COMMIT;
-SQL
-
-# name|expression over one row of CODES
-cat >"$work/expressions" <<'EOF2'
-scan|FORMATTED
-UPPER|UPPER(FORMATTED)
-PSQL cut|PSQL_MAIN(FORMATTED)
-empty UDR|COALESCE(UDR_EMPTY(FORMATTED), FORMATTED)
-PlnCtaFormat|PlnCtaFormat(RAW, '9.99.999.9999')
-PlnCtaFormatUdr|PlnCtaFormatUdr(RAW, '9.99.999.9999')
-PlnCtaMain|PlnCtaMain(FORMATTED)
-PlnCtaMainUdr|PlnCtaMainUdr(FORMATTED)
-PlnCtaRoot|PlnCtaRoot(FORMATTED)
-PlnCtaRootUdr|PlnCtaRootUdr(FORMATTED)
-EOF2
-
-{
-  echo "SET STATS ON;"
-  for run in $(seq "$runs"); do
-    while IFS='|' read -r name expression; do
-      echo "SELECT '$name' AS MEASURE, SUM(CHAR_LENGTH($expression)) FROM CODES;"
-    done <"$work/expressions"
-  done
-} >"$work/measure.sql"
-fb_isql "$db" -i "$work/measure.sql" >"$work/measure.out"
-
-# Pairs each result row's measure with the elapsed time that follows it.
-awk -v exprs="$work/expressions" '
-  BEGIN { FS = "|"; while ((getline line < exprs) > 0) { split(line, f, "|"); names[f[1]] = 1 } FS = " " }
-  { for (n in names) if (index($0, n " ") == 1 || $0 == n) current = n }
-  /^Elapsed time/ { sub(/^Elapsed time *= */, ""); print current "|" $1 }
-' "$work/measure.out" >"$work/times"
-
-median() { grep "^$1|" "$work/times" | cut -d'|' -f2 | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-scan=$(median scan)
-upper=$(median UPPER)
-psql=$(median "PSQL cut")
-
-printf '%-16s %9s %11s %9s %9s %11s %11s %9s\n' "expression" "seconds" "us per row" "x UPPER" "x PSQL" \
-  "call x UPPER" "call x PSQL" "library"
-while IFS='|' read -r name expression; do
-  seconds=$(median "$name")
-  share=""
-  case "$name" in PlnCta*) share=$(library_ns "${name%Udr}") ;; esac
-  awk -v name="$name" -v s="$seconds" -v scan="$scan" -v upper="$upper" -v psql="$psql" \
-      -v rows="$rows" -v lib="$share" 'BEGIN {
-    per_call = (s - scan) / rows * 1e9;  # ns beyond reading the row
-    share = lib == "" || per_call <= 0 ? "" : sprintf("%.2f%%", lib / per_call * 100);
-    call_upper = upper > scan ? sprintf("%10.1fx", (s - scan) / (upper - scan)) : "-";
-    call_psql = psql > scan ? sprintf("%10.2fx", (s - scan) / (psql - scan)) : "-";
-    printf "%-16s %9.3f %11.3f %8.2fx %8.2fx %11s %11s %9s\n", name, s, s / rows * 1e6, s / upper, s / psql,
-      call_upper, call_psql, share
-  }'
-done <"$work/expressions"
-echo "(x UPPER, x PSQL: whole queries. call x ...: (query - scan) / (UPPER or PSQL query - scan)."
-echo " library: the library's own ns per call on the same 4-level codes, from the first"
-echo " benchmark, over the engine's ns per call beyond the plain scan)"

@@ -3,7 +3,8 @@
 // functions (PlnCtaFormat...) with the UDR routines declared beside them
 // (PlnCtaFormatUdr...) over generated codes.
 //
-//   lumidra_cases_sql setup           tables FORMAT_CASES and CUT_CASES, filled
+//   lumidra_cases_sql setup [CHARSET] tables FORMAT_CASES and CUT_CASES, filled,
+//                                     their texts of CHARSET (default NONE)
 //   lumidra_cases_sql check [REPEATS] one query printing "ALL CASES HOLD" when
 //                                     every case, each called REPEATS times
 //                                     (default 1), gives its expected result
@@ -39,11 +40,12 @@ std::string Literal(const char* text) {
 
 std::string Literal(std::string_view text) { return Literal(std::string(text).c_str()); }
 
-void PrintSetup() {
-  std::puts("CREATE TABLE FORMAT_CASES (ID INTEGER NOT NULL PRIMARY KEY, CODE VARCHAR(110) CHARACTER SET NONE,"
-            " MASK VARCHAR(110) CHARACTER SET NONE, EXPECTED VARCHAR(110) CHARACTER SET NONE);");
-  std::puts("CREATE TABLE CUT_CASES (ID INTEGER NOT NULL PRIMARY KEY, CODE VARCHAR(110) CHARACTER SET NONE,"
-            " EXPECTED_MAIN VARCHAR(110) CHARACTER SET NONE, EXPECTED_ROOT VARCHAR(110) CHARACTER SET NONE);");
+void PrintSetup(const char* charset) {
+  const std::string text = std::string("VARCHAR(110) CHARACTER SET ") + charset;
+  std::printf("CREATE TABLE FORMAT_CASES (ID INTEGER NOT NULL PRIMARY KEY, CODE %s, MASK %s, EXPECTED %s);\n",
+              text.c_str(), text.c_str(), text.c_str());
+  std::printf("CREATE TABLE CUT_CASES (ID INTEGER NOT NULL PRIMARY KEY, CODE %s, EXPECTED_MAIN %s,"
+              " EXPECTED_ROOT %s);\n", text.c_str(), text.c_str(), text.c_str());
   std::puts("COMMIT;");
   int id = 0;
   for (std::span<const FormatCase> table : {std::span<const FormatCase>(kFormatExamples), std::span<const FormatCase>(kFormatEdgeCases)}) {
@@ -173,7 +175,7 @@ void PrintCompare(long part, long parts) {
 
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "setup") == 0) {
-    PrintSetup();
+    PrintSetup(argc >= 3 ? argv[2] : "NONE");
     return 0;
   }
   if (argc >= 2 && std::strcmp(argv[1], "check") == 0) {
@@ -199,7 +201,7 @@ int main(int argc, char** argv) {
     PrintCompare(part, parts);
     return 0;
   }
-  std::fputs("usage: lumidra_cases_sql setup | check [REPEATS] | generate COUNT | compare PART PARTS\n",
+  std::fputs("usage: lumidra_cases_sql setup [CHARSET] | check [REPEATS] | generate COUNT | compare PART PARTS\n",
              stderr);
   return 2;
 }

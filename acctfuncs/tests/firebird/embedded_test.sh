@@ -1,5 +1,5 @@
 #!/bin/sh
-# Both modules inside Firebird 3 in embedded mode, declared by the shipped
+# Both modules inside Firebird (FIREBIRD_VERSION) in embedded mode, declared by the shipped
 # scripts in one database (the UDR routines renamed PlnCtaFormatUdr...): every
 # shared case in both forms, SQL NULL arguments, an argument too long for the
 # declaration, values from CHAR columns, both forms compared over generated
@@ -7,9 +7,9 @@
 # switching a database from the legacy declarations to the UDR ones under
 # its views and procedures.
 #
-# usage: embedded_test.sh LIBRARY UDR_MODULE ACCTFUNCS_SOURCE_DIR CASES_SQL_PROGRAM
+# usage: embedded_test.sh FIREBIRD_VERSION LIBRARY UDR_MODULE ACCTFUNCS_SOURCE_DIR CASES_SQL_PROGRAM
 set -eu
-library=$1 udr_module=$2 source_dir=$3 cases_sql=$4
+FB_VERSION=$1 library=$2 udr_module=$3 source_dir=$4 cases_sql=$5
 generated=100000
 . "$source_dir/firebird/sandbox.sh"
 
@@ -33,6 +33,8 @@ expect() {
   fi
 }
 
+expect "the engine is Firebird $FB_VERSION" "ENGINE $FB_VERSION" "
+SELECT 'ENGINE ' || RDB\$GET_CONTEXT('SYSTEM', 'ENGINE_VERSION') FROM RDB\$DATABASE;"
 "$cases_sql" setup | fb_isql "$db"
 expect "every case, both forms" "ALL CASES HOLD" "$("$cases_sql" check)"
 

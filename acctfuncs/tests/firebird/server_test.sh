@@ -1,14 +1,15 @@
 #!/bin/sh
-# Both modules inside a Firebird 3 SuperServer of its own, listening only on
+# Both modules inside a Firebird SuperServer of its own, listening only on
 # 127.0.0.1, declared in one database (the UDR routines renamed
 # PlnCtaFormatUdr...): eight connections at the same time each check every
 # case in both forms and compare the forms over an eighth of the generated
 # codes. The server is stopped by its process id whatever happens (SIGTERM,
 # then SIGKILL).
 #
-# usage: server_test.sh LIBRARY UDR_MODULE ACCTFUNCS_SOURCE_DIR CASES_SQL_PROGRAM FREE_PORT_PROGRAM
+# usage: server_test.sh FIREBIRD_VERSION LIBRARY UDR_MODULE ACCTFUNCS_SOURCE_DIR CASES_SQL_PROGRAM
+#                       FREE_PORT_PROGRAM
 set -eu
-library=$1 udr_module=$2 source_dir=$3 cases_sql=$4 free_port=$5
+FB_VERSION=$1 library=$2 udr_module=$3 source_dir=$4 cases_sql=$5 free_port=$6
 generated=100000
 . "$source_dir/firebird/sandbox.sh"
 
@@ -37,7 +38,7 @@ trap 'exit 1' INT TERM
 
 fb_sandbox_create "$work/fb" "$library" "$udr_module"
 port=$("$free_port")
-security=$work/security3.fdb
+security=$work/security.fdb
 cat >>"$FIREBIRD/firebird.conf" <<CONF
 ServerMode = Super
 RemoteBindAddress = 127.0.0.1
@@ -58,18 +59,20 @@ for n in $(seq "$connections"); do
 done
 
 # setsid execs in place here, so $! is the server's own process id.
-setsid /usr/sbin/firebird >"$work/server.log" 2>&1 &
+setsid "$FB_SERVER" >"$work/server.log" 2>&1 &
 server=$!
 
 remote="127.0.0.1/$port:$db"
+# A hung client ends after 150 s; on a busy machine a client's share of the
+# checks has taken over a minute.
 remote_isql() {
-  timeout 60 isql-fb -q -b -user SYSDBA -password "$password" "$remote" "$@"
+  timeout 150 "$FB_ISQL" -q -b -user SYSDBA -password "$password" "$remote" "$@"
 }
 tries=0
 until echo 'SELECT 1 FROM RDB$DATABASE;' | remote_isql >/dev/null 2>&1; do
   tries=$((tries + 1))
   if [ "$tries" -ge 100 ] || ! kill -0 "$server" 2>/dev/null; then
-    echo "the server on port $port did not answer"; cat "$work/server.log"; exit 1
+    echo "the server on port $port did not answer"; cat "$work/server.log" "$FIREBIRD/firebird.log"; exit 1
   fi
   sleep 0.1
 done
@@ -82,6 +85,19 @@ if [ "$listening" != "0100007F:$port_hex" ]; then
   echo "the server listens on: $listening"; exit 1
 fi
 echo "ok: the server listens on 127.0.0.1:$port only"
+version=$(echo "SELECT 'ENGINE ' || RDB\$GET_CONTEXT('SYSTEM', 'ENGINE_VERSION') FROM RDB\$DATABASE;" | remote_isql)
+case "$version" in
+  *"ENGINE $FB_VERSION."*) echo "ok: the server is Firebird $FB_VERSION" ;;
+  *) echo "the server is not Firebird $FB_VERSION: $version"; exit 1 ;;
+esac
+# The connection signed in with SRP (Srp on 3.0, Srp256 from 4.0 on) and its
+# traffic is encrypted.
+session=$(echo "SELECT 'SESSION ' || MON\$AUTH_METHOD || ' ' || RDB\$GET_CONTEXT('SYSTEM', 'WIRE_ENCRYPTED')
+  FROM MON\$ATTACHMENTS WHERE MON\$ATTACHMENT_ID = CURRENT_CONNECTION;" | remote_isql 2>&1 | sed 's/ *$//')
+case "$session" in
+  *"SESSION Srp"*" TRUE"*) echo "ok: signed in with ${session#*SESSION }" | sed 's/ TRUE$/, the wire encrypted/' ;;
+  *) echo "the connection is not SRP with an encrypted wire: $session"; exit 1 ;;
+esac
 
 clients=""
 for n in $(seq "$connections"); do

@@ -1,19 +1,27 @@
 #!/bin/sh
 # The Debian package on this machine, as a DBA would use it: built with
-# cpack, checked with lintian, installed with dpkg -i, both modules declared from the installed
-# scripts and called in a database served by Debian's own Firebird 3 layout
-# (a private configuration folder whose plugins.conf is Debian's unchanged and
-# whose firebird.conf allows legacy functions from Debian's UDF folder), then
-# purged with dpkg -P, leaving none of its files or folders behind.
+# cpack, checked with lintian, depending on the server core of the Firebird
+# installed here, installed with dpkg -i into that Firebird's folders, both
+# modules declared from the installed scripts and called in a database served
+# by that Firebird (a private root, acctfuncs/firebird/sandbox.sh, whose UDR
+# engine loads from the server's plugins/udr and whose firebird.conf allows
+# legacy functions from the server's UDF folder), then purged with dpkg -P,
+# leaving none of its files or folders behind.
 #
 # It installs a package into the real system, so it runs only as root, and
 # never beside another run of itself (a lock), nor over a lumidra package that
 # is already installed.
 #
-# usage: package_test.sh BUILD_DIR
+# usage: package_test.sh BUILD_DIR ACCTFUNCS_SOURCE_DIR
+#        package_test.sh --deb PACKAGE_FILE ACCTFUNCS_SOURCE_DIR
+#                        (a package built and checked by lintian elsewhere,
+#                        e.g. for a Firebird of a Debian root)
 set -eu
-build=$1
+given_deb=""
+[ "$1" = --deb ] && { given_deb=$2; shift; }
+build=$1 source_dir=$2
 package=lumidra
+. "$source_dir/firebird/sandbox.sh"
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "package test: not root: dpkg -i cannot install the package"
@@ -39,20 +47,35 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM
 
-(cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/cpack" >"$work/cpack.log" 2>&1) ||
-  { cat "$work/cpack.log"; exit 1; }
-deb=$(ls "$work"/cpack/"$package"_*.deb)
-
 failures=0
 fail() { echo "FAILED: $1"; failures=$((failures + 1)); }
 
-# Debian's own checks of a package: an error fails the test, other tags are shown.
-if lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1; then
-  echo "ok: lintian reports no error"
+if [ -n "$given_deb" ]; then
+  deb=$given_deb
 else
-  fail "lintian reports errors"
+  (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/cpack" >"$work/cpack.log" 2>&1) ||
+    { cat "$work/cpack.log"; exit 1; }
+  deb=$(ls "$work"/cpack/"$package"_*.deb)
+  # Debian's own checks of a package: an error fails the test, other tags are shown.
+  if lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1; then
+    echo "ok: lintian reports no error"
+  else
+    fail "lintian reports errors"
+  fi
+  grep -v 'running with root privileges' "$work/lintian.log" || true
 fi
-grep -v 'running with root privileges' "$work/lintian.log" || true
+
+# The server's folders and the package it depends on.
+home=$(fb_sandbox_find_home)
+version=${home##*/}
+depends=$(dpkg-deb -f "$deb" Depends)
+case ", $depends," in
+  *", firebird$version-server-core"[,\ ]*) echo "ok: depends on firebird$version-server-core: $depends" ;;
+  *) fail "the package depends on '$depends', not on firebird$version-server-core" ;;
+esac
+if [ "${version%%.*}" -ge 4 ]; then
+  case "$depends" in *libib-util*) echo "ok: depends on libib-util" ;; *) fail "no dependency on libib-util" ;; esac
+fi
 
 # Which of the package's paths exist before it is installed (shared folders).
 dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\.||; s|/$||' | grep -v '^$' >"$work/paths"
@@ -75,8 +98,8 @@ installed=yes
 dpkg_waiting -i "$deb" || exit 1
 echo "ok: dpkg -i $(basename "$deb")"
 
-udf_dir=$(fb_config --udfdir)
-udr_dir=$(dirname "$udf_dir")/plugins/udr
+udf_dir=$home/UDF
+udr_dir=$home/plugins/udr
 dpkg -L "$package" >"$work/listed"
 for file in "$udf_dir/libLumidra.so" "$udr_dir/libLumidraUdr.so" /usr/share/lumidra/sql/declare.sql \
             /usr/share/lumidra/sql/declare-udr.sql /usr/share/lumidra/sql/drop.sql \
@@ -84,24 +107,19 @@ for file in "$udf_dir/libLumidra.so" "$udr_dir/libLumidraUdr.so" /usr/share/lumi
   if grep -qx "$file" "$work/listed" && [ -f "$file" ]; then echo "ok: $file"; else fail "$file not installed"; fi
 done
 
-plugins=/etc/firebird/3.0/plugins.conf
-mkdir -p "$work/conf" "$work/lock"
-cp "$plugins" "$work/conf/plugins.conf"
-printf 'UdfAccess = Restrict %s\n' "$udf_dir" >"$work/conf/firebird.conf"
-FIREBIRD=$work/conf FIREBIRD_LOCK=$work/lock
-export FIREBIRD FIREBIRD_LOCK
+fb_sandbox_root "$work/fb" "$udf_dir" "$udr_dir"
 
 # check NAME DECLARE_SCRIPT: a database with the functions declared by the
 # installed script answers the three calls.
 check() {
   db=$work/$1.fdb
-  printf "CREATE DATABASE '%s';\nCOMMIT;\n" "$db" | isql-fb -q -b >/dev/null
+  printf "CREATE DATABASE '%s';\nCOMMIT;\n" "$db" | fb_isql >/dev/null
   output=$(
     {
       cat "$2"
       echo "SELECT CASE WHEN PlnCtaMain('1.02.003') = '1.02' AND PlnCtaRoot('1.02.003') = '1'"
       echo "  AND PlnCtaFormat('1.2.3', '9.99.999') = '1.02.003' THEN 'CALLS HOLD' END FROM RDB\$DATABASE;"
-    } | isql-fb -q -b "$db" 2>&1
+    } | fb_isql "$db" 2>&1
   ) || true
   if printf '%s\n' "$output" | grep -q 'CALLS HOLD'; then
     echo "ok: $1 form declared from $2 and called"

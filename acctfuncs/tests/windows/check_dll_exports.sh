@@ -13,11 +13,13 @@ table=$("$objdump" -p "$dll")
 
 oneline() { echo "$1" | tr '\n' ' '; }
 
-# The names follow the line "[Ordinal/Name Pointer] Table" up to a blank line.
+# The names follow the line "[Ordinal/Name Pointer] Table" up to a blank line,
+# one per line as "[   0] Name". Only such lines are read: newer objdumps
+# print a heading line ("[Ordinal] Name" or the like) under the table's title.
 exported=$(echo "$table" | awk '
   /\[Ordinal\/Name Pointer\] Table/ { names = 1; next }
   names && NF == 0 { exit }
-  names { print $NF }' | sort)
+  names && /^[ \t]*\[ *[0-9]+\]/ { print $NF }' | sort)
 expected=$(for name in "$@"; do echo "$name"; done | sort)
 status=0
 if [ "$exported" != "$expected" ]; then
