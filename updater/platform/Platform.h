@@ -182,12 +182,20 @@ bool RemoveFile(const Path& path);
 // reports a failure or an abort, the result is one failure for the folder
 // itself (an empty relative path) with the shell's code. On Linux files are
 // replaced the safe way of CopyFileReplacing, read-only ones included, as the
-// shell's "yes to all" does. Returns the files that could
-// not be copied, each with its path relative to `from` and the reason; a
-// missing `from` copies nothing and returns nothing.
+// shell's "yes to all" does. Returns the files that could not be copied, each
+// with its path relative to `from` and the reason. A `from` that is missing
+// (the system says it is not found) or is not a folder copies nothing,
+// creates nothing and returns nothing; on Windows the shell is not called. A
+// `from` that exists but cannot be listed (its permissions, a share gone) is
+// one failure with `notListed` set, and nothing is copied or created; on
+// Linux a subfolder that cannot be listed is one such failure too.
 struct CopyFailure {
   Path relativePath;
   std::string reason;
+  // The folder at relativePath could not be listed: none of its files was
+  // copied. Otherwise the file (or, for an empty path on Windows, the
+  // shell's copy as a whole) could not be copied.
+  bool notListed = false;
 };
 std::vector<CopyFailure> ShellCopyFolder(const Path& from, const Path& to, void* ownerWindow);
 

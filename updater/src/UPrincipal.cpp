@@ -385,12 +385,20 @@ void TFPrincipal::DeleteAuthenticationList() { core::DeleteAuthenticationList(ta
 
 void TFPrincipal::MigrateOrderPadFiles() { core::MigrateOrderPadFiles(targetFolder_); }
 
+// A folder of the release's dlls that cannot be listed is named in full, as
+// the release and NFe folders are, and counts as one file not copied.
 void TFPrincipal::CopyDllsFolder() {
   void* owner = reinterpret_cast<void*>(window()->winId());
   for (const platform::CopyFailure& failure :
        core::CopyDllsFolder(sourceFolder_, targetFolder_, owner)) {
-    AddLogLine(QStringLiteral("*** Erro: Não foi possível copiar \"%1\": %2")
-                   .arg(DisplayName(failure.relativePath), QString::fromStdString(failure.reason)));
+    const QString reason = QString::fromStdString(failure.reason);
+    if (failure.notListed) {
+      AddLogLine(QStringLiteral("*** Erro: Não foi possível ler a pasta \"%1\": %2")
+                     .arg(DisplayName(platform::AsFolder(sourceFolder_ / failure.relativePath)), reason));
+    } else {
+      AddLogLine(QStringLiteral("*** Erro: Não foi possível copiar \"%1\": %2")
+                     .arg(DisplayName(failure.relativePath), reason));
+    }
     CountFailedCopy();
   }
 }
