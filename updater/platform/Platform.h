@@ -123,7 +123,8 @@ FolderListing ListFolder(const Path& folder);
 // processing its events; without one the calling thread sleeps.
 using InUseWait = std::function<void(int milliseconds)>;
 
-// The reason given when a destination stays in use by another program.
+// The reason given when a destination stays in use by another program; on
+// Windows the names of the programs that hold it follow when known.
 inline constexpr std::string_view kInUseReason = "o arquivo está em uso por outro programa";
 
 // Copies `from` over `to`, replacing an existing `to`. The copy goes to a
@@ -147,8 +148,10 @@ inline constexpr std::string_view kInUseReason = "o arquivo está em uso por out
 // scanner or reader holding `to` or the temporary file, a running program, a
 // loaded DLL) are tried again after each of up to five waits of one second;
 // when the last try still fails, the reason is kInUseReason if a handle
-// without delete sharing or a running program holds `to`, the system's text
-// otherwise. Linux replaces a file in use, so it never waits.
+// without delete sharing or a running program holds `to`, followed by the
+// names of the programs that hold it, as the Restart Manager gives them,
+// between parentheses and joined by commas ("... (GTarvo.exe)"), and the
+// system's text otherwise. Linux replaces a file in use, so it never waits.
 Outcome CopyFileReplacing(const Path& from, const Path& to, const InUseWait& waitWhileInUse = {});
 
 // Writes `bytes` as the whole content of `to`, replacing an existing file the

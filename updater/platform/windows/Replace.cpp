@@ -30,6 +30,7 @@
 #include "TempName.h"
 #include "FileCalls.h"
 #include "Handles.h"
+#include "Holders.h"
 #include "LongPath.h"
 #include "Text.h"
 
@@ -325,8 +326,8 @@ DWORD RenameByName(const Path& temp, const Path& to) {
 // Renames the finished temporary file over `to`, through its handle, or by
 // name with write-through where the system refuses that form. Refusals that
 // pass (MayPass) are tried again after each wait; the last failure's reason
-// is kInUseReason when another program has `to` in use, the system's text
-// otherwise. `to` denied by its permissions fails at once.
+// is kInUseReason with the names of the programs that hold `to` when another
+// program has it in use, the system's text otherwise. `to` denied by its permissions fails at once.
 Outcome RenameOver(TempFile& temp, const Path& to, Waits& waits) {
   bool byHandle = true;
   for (;;) {
@@ -346,7 +347,7 @@ Outcome RenameOver(TempFile& temp, const Path& to, Waits& waits) {
     }
     if (!MayPass(error) || (error == ERROR_ACCESS_DENIED && DeniedByPermissions(to))) return Failed(error);
     if (!waits.Next()) {
-      if (InUseByAnotherProgram(to)) return {false, std::string(kInUseReason)};
+      if (InUseByAnotherProgram(to)) return {false, windows_detail::InUseReasonFor(to)};
       return Failed(error);
     }
   }
