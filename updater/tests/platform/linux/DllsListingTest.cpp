@@ -93,7 +93,9 @@ TEST(DllsListing, AFolderThatCannotBeListedIsOneFailureAndIsNotMade) {
     fs::permissions(dir.path(), fs::perms::all);
     fs::permissions(dir / "target", fs::perms::all);
     if (c.loop != nullptr) fs::create_symlink(fs::path(c.loop).filename(), dir / c.loop);
-    if (c.unreadable != nullptr) ASSERT_EQ(::chmod((dir / c.unreadable).c_str(), 0311), 0);
+    if (c.unreadable != nullptr) {
+      ASSERT_EQ(::chmod((dir / c.unreadable).c_str(), 0311), 0);
+    }
     const std::string failures = AsNobody([&] {
       return Described(platform::ShellCopyFolder(dir / "release/dlls", dir / "target/dlls", nullptr));
     });
