@@ -123,6 +123,12 @@ FolderListing ListFolder(const Path& folder);
 // processing its events; without one the calling thread sleeps.
 using InUseWait = std::function<void(int milliseconds)>;
 
+// Called over and over while a copy lasts: on Windows from the progress
+// routine of CopyFileExW, on Linux after each slice of a few MiB. The window
+// passes one that processes its pending events, so that it keeps answering
+// the system during a long copy; nothing it does may start another copy.
+using CopyProgress = std::function<void()>;
+
 // The reason given when a destination stays in use by another program; on
 // Windows the names of the programs that hold it follow when known.
 inline constexpr std::string_view kInUseReason = "o arquivo está em uso por outro programa";
@@ -152,19 +158,21 @@ inline constexpr std::string_view kInUseReason = "o arquivo está em uso por out
 // names of the programs that hold it, as the Restart Manager gives them,
 // between parentheses and joined by commas ("... (GTarvo.exe)"), and the
 // system's text otherwise. Linux replaces a file in use, so it never waits.
-Outcome CopyFileReplacing(const Path& from, const Path& to, const InUseWait& waitWhileInUse = {});
+Outcome CopyFileReplacing(const Path& from, const Path& to, const InUseWait& waitWhileInUse = {},
+                          const CopyProgress& duringCopy = {});
 
 // Writes `bytes` as the whole content of `to`, replacing an existing file the
 // same safe way as CopyFileReplacing. On Windows a `to` in use is waited for
-// as there, with the calling thread asleep during the waits.
-Outcome WriteFileReplacing(const Path& to, std::string_view bytes);
+// as there, with `waitWhileInUse` (without one the calling thread sleeps).
+Outcome WriteFileReplacing(const Path& to, std::string_view bytes, const InUseWait& waitWhileInUse = {});
 
 // For the log file only: as WriteFileReplacing, but when no temporary file can
 // be made beside an existing `to` that can be written (a standard user on
 // Windows may change an existing file in the root of C: but not create one
 // there), `to` is written in place. Installed files are never written in
 // place: a failure half-way would leave them cut short.
-Outcome WriteFileReplacingOrInPlace(const Path& to, std::string_view bytes);
+Outcome WriteFileReplacingOrInPlace(const Path& to, std::string_view bytes,
+                                    const InUseWait& waitWhileInUse = {});
 
 // Renames `from` to `to` unless something named `to` exists already,
 // judged case-blind. Never replaces a file.

@@ -14,6 +14,7 @@
 #include <array>
 
 #include "CaseBlindFolder.h"
+#include "Delay.h"
 #include "DisplayName.h"
 #include "Housekeeping.h"
 #include "StatusLogRtf.h"
@@ -417,8 +418,10 @@ bool TFPrincipal::SaveLog() {
       platform::ResolveCaseBlind(platform::DriveRootOf(sourceFolder_ / ownFileName_), "atu.txt"),
       platform::ResolveCaseBlind(sourceFolder_, "atu.txt"),
   };
+  // A place in use is waited for with the window live, as a copy step waits.
+  const platform::InUseWait liveWait = [](int milliseconds) { Delay(milliseconds / 10); };
   for (const platform::Path& file : candidates) {
-    if (platform::WriteFileReplacingOrInPlace(file, document).ok) return true;
+    if (platform::WriteFileReplacingOrInPlace(file, document, liveWait).ok) return true;
   }
   return false;
 }
