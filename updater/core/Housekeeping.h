@@ -16,10 +16,11 @@ namespace core {
 void MigrateOrderPadFiles(const platform::Path& targetFolder);
 
 // Copies the release's "dlls" folder into the installation's "dlls" folder
-// through platform::ShellCopyFolder, without looking first whether the
-// release has one. Returns the files that could not be copied, each with its
-// path inside `sourceFolder` (for example "dlls/sub/x.dll"), or the folder
-// itself ("dlls") when the copy failed as a whole.
+// through platform::ShellCopyFolder; a release without one copies nothing.
+// Returns the files that could not be copied, each with its path inside
+// `sourceFolder` (for example "dlls/sub/x.dll"), or the folder itself
+// ("dlls") when the copy failed as a whole; a folder that could not be
+// listed comes with `notListed` set.
 std::vector<platform::CopyFailure> CopyDllsFolder(const platform::Path& sourceFolder,
                                                   const platform::Path& targetFolder,
                                                   void* ownerWindow);

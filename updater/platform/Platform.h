@@ -147,7 +147,14 @@ bool RemoveFile(const Path& path);
 // processing its events; without one the calling thread sleeps.
 using InUseWait = std::function<void(int milliseconds)>;
 
-// The reason given when a destination stays in use by another program.
+// Called over and over while a copy lasts: on Windows from the progress
+// routine of CopyFileExW, on Linux after each slice of a few MiB. The window
+// passes one that processes its pending events, so that it keeps answering
+// the system during a long copy; nothing it does may start another copy.
+using CopyProgress = std::function<void()>;
+
+// The reason given when a destination stays in use by another program; on
+// Windows the names of the programs that hold it follow when known.
 inline constexpr std::string_view kInUseReason = "o arquivo está em uso por outro programa";
 
 // Copies `from` over `to`, replacing an existing `to`. The copy goes to a
@@ -171,21 +178,25 @@ inline constexpr std::string_view kInUseReason = "o arquivo está em uso por out
 // scanner or reader holding `to` or the temporary file, a running program, a
 // loaded DLL) are tried again after each of up to five waits of one second;
 // when the last try still fails, the reason is kInUseReason if a handle
-// without delete sharing or a running program holds `to`, the system's text
-// otherwise. Linux replaces a file in use, so it never waits.
-Outcome CopyFileReplacing(const Path& from, const Path& to, const InUseWait& waitWhileInUse = {});
+// without delete sharing or a running program holds `to`, followed by the
+// names of the programs that hold it, as the Restart Manager gives them,
+// between parentheses and joined by commas ("... (GTarvo.exe)"), and the
+// system's text otherwise. Linux replaces a file in use, so it never waits.
+Outcome CopyFileReplacing(const Path& from, const Path& to, const InUseWait& waitWhileInUse = {},
+                          const CopyProgress& duringCopy = {});
 
 // Writes `bytes` as the whole content of `to`, replacing an existing file the
 // same safe way as CopyFileReplacing. On Windows a `to` in use is waited for
-// as there, with the calling thread asleep during the waits.
-Outcome WriteFileReplacing(const Path& to, std::string_view bytes);
+// as there, with `waitWhileInUse` (without one the calling thread sleeps).
+Outcome WriteFileReplacing(const Path& to, std::string_view bytes, const InUseWait& waitWhileInUse = {});
 
 // For the log file only: as WriteFileReplacing, but when no temporary file can
 // be made beside an existing `to` that can be written (a standard user on
 // Windows may change an existing file in the root of C: but not create one
 // there), `to` is written in place. Installed files are never written in
 // place: a failure half-way would leave them cut short.
-Outcome WriteFileReplacingOrInPlace(const Path& to, std::string_view bytes);
+Outcome WriteFileReplacingOrInPlace(const Path& to, std::string_view bytes,
+                                    const InUseWait& waitWhileInUse = {});
 
 // ---------------------------------------------------------------------------
 // FolderCopy: the copy of a whole folder
@@ -198,12 +209,20 @@ Outcome WriteFileReplacingOrInPlace(const Path& to, std::string_view bytes);
 // reports a failure or an abort, the result is one failure for the folder
 // itself (an empty relative path) with the shell's code. On Linux files are
 // replaced the safe way of CopyFileReplacing, read-only ones included, as the
-// shell's "yes to all" does. Returns the files that could
-// not be copied, each with its path relative to `from` and the reason; a
-// missing `from` copies nothing and returns nothing.
+// shell's "yes to all" does. Returns the files that could not be copied, each
+// with its path relative to `from` and the reason. A `from` that is missing
+// (the system says it is not found) or is not a folder copies nothing,
+// creates nothing and returns nothing; on Windows the shell is not called. A
+// `from` that exists but cannot be listed (its permissions, a share gone) is
+// one failure with `notListed` set, and nothing is copied or created; on
+// Linux a subfolder that cannot be listed is one such failure too.
 struct CopyFailure {
   Path relativePath;
   std::string reason;
+  // The folder at relativePath could not be listed: none of its files was
+  // copied. Otherwise the file (or, for an empty path on Windows, the
+  // shell's copy as a whole) could not be copied.
+  bool notListed = false;
 };
 std::vector<CopyFailure> ShellCopyFolder(const Path& from, const Path& to, void* ownerWindow);
 

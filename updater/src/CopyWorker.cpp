@@ -47,13 +47,15 @@ bool CopyWorker::CopyFile(const platform::Path& name) {
   platform::Outcome outcome;
   try {
     // While the destination is in use the retries wait with the window live,
-    // as the pause after a copy does, and the state panel says so.
+    // as the pause after a copy does, and the state panel says so; a long
+    // copy keeps the window live too.
     outcome = platform::CopyFileReplacing(FromFolder() / name,
                                           platform::ResolveCaseBlind(ToFolder(), name),
                                           [&](int milliseconds) {
                                             host_.ShowWaitingFor(DisplayName(name));
                                             Delay(milliseconds / 10);
-                                          });
+                                          },
+                                          &ProcessPendingEvents);
   } catch (const std::exception& error) {
     outcome = {false, error.what()};
   }

@@ -1,5 +1,6 @@
 #include "Delay.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -12,3 +13,5 @@ bool Delay(int hundredths) {
   loop.exec();
   return true;
 }
+
+void ProcessPendingEvents() { QCoreApplication::processEvents(); }

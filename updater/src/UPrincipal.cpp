@@ -14,6 +14,7 @@
 #include <array>
 
 #include "CaseBlindFolder.h"
+#include "Delay.h"
 #include "DisplayName.h"
 #include "Housekeeping.h"
 #include "StatusLogRtf.h"
@@ -385,12 +386,20 @@ void TFPrincipal::DeleteAuthenticationList() { core::DeleteAuthenticationList(ta
 
 void TFPrincipal::MigrateOrderPadFiles() { core::MigrateOrderPadFiles(targetFolder_); }
 
+// A folder of the release's dlls that cannot be listed is named in full, as
+// the release and NFe folders are, and counts as one file not copied.
 void TFPrincipal::CopyDllsFolder() {
   void* owner = reinterpret_cast<void*>(window()->winId());
   for (const platform::CopyFailure& failure :
        core::CopyDllsFolder(sourceFolder_, targetFolder_, owner)) {
-    AddLogLine(QStringLiteral("*** Erro: Não foi possível copiar \"%1\": %2")
-                   .arg(DisplayName(failure.relativePath), QString::fromStdString(failure.reason)));
+    const QString reason = QString::fromStdString(failure.reason);
+    if (failure.notListed) {
+      AddLogLine(QStringLiteral("*** Erro: Não foi possível ler a pasta \"%1\": %2")
+                     .arg(DisplayName(platform::AsFolder(sourceFolder_ / failure.relativePath)), reason));
+    } else {
+      AddLogLine(QStringLiteral("*** Erro: Não foi possível copiar \"%1\": %2")
+                     .arg(DisplayName(failure.relativePath), reason));
+    }
     CountFailedCopy();
   }
 }
@@ -409,8 +418,10 @@ bool TFPrincipal::SaveLog() {
       platform::ResolveCaseBlind(platform::DriveRootOf(sourceFolder_ / ownFileName_), "atu.txt"),
       platform::ResolveCaseBlind(sourceFolder_, "atu.txt"),
   };
+  // A place in use is waited for with the window live, as a copy step waits.
+  const platform::InUseWait liveWait = [](int milliseconds) { Delay(milliseconds / 10); };
   for (const platform::Path& file : candidates) {
-    if (platform::WriteFileReplacingOrInPlace(file, document).ok) return true;
+    if (platform::WriteFileReplacingOrInPlace(file, document, liveWait).ok) return true;
   }
   return false;
 }

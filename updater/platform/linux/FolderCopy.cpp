@@ -27,17 +27,25 @@ struct TreeCopy {
   std::set<std::pair<dev_t, ino_t>> foldersOnTheWay;  // guards against link loops
 
   void Fail(const Path& relative, int err) { failures.push_back({relative, linux_detail::ReasonOf(err)}); }
+  void NotListed(const Path& relative, int err) {
+    failures.push_back({relative, linux_detail::ReasonOf(err), true});
+  }
 
+  // The folder is listed before its copy is made, so that one that cannot be
+  // read leaves nothing behind in the installation.
   void CopyFolder(const Path& from, const Path& to, const Path& relative) {
-    if (!IsFolder(to) && !CreateSingleFolder(to)) return Fail(relative, errno);
     DIR* dir = ::opendir(from.c_str());
-    if (dir == nullptr) return Fail(relative, errno);
+    if (dir == nullptr) return NotListed(relative, errno);
     std::vector<std::string> names;
+    errno = 0;
     while (const dirent* entry = ::readdir(dir)) {
       const std::string_view name = entry->d_name;
       if (name != "." && name != "..") names.emplace_back(name);
     }
+    const int listingError = errno;
     ::closedir(dir);
+    if (listingError != 0) return NotListed(relative, listingError);
+    if (!IsFolder(to) && !CreateSingleFolder(to)) return Fail(relative, errno);
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) CopyEntry(from / name, to, relative / name);
   }
@@ -63,10 +71,16 @@ struct TreeCopy {
 
 }  // namespace
 
+// Only "not found" means that the release has no such folder (ENOTDIR: a
+// file on the way); any other failure to reach it is one to report.
 std::vector<CopyFailure> ShellCopyFolder(const Path& from, const Path& to, void* /*ownerWindow*/) {
   std::vector<CopyFailure> failures;
   struct stat st;
-  if (::stat(from.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return failures;
+  if (::stat(from.c_str(), &st) != 0) {
+    if (errno != ENOENT && errno != ENOTDIR) failures.push_back({Path(), linux_detail::ReasonOf(errno), true});
+    return failures;
+  }
+  if (!S_ISDIR(st.st_mode)) return failures;
   TreeCopy copy{failures, {{st.st_dev, st.st_ino}}};
   copy.CopyFolder(from, to, Path{});
   return failures;

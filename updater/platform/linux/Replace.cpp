@@ -103,7 +103,18 @@ int WriteAll(int fd, const char* data, std::size_t size) {
   return 0;
 }
 
-int CopyByReadWrite(int in, int out) {
+// A copy goes in slices of this size at most, with the caller's progress
+// called after each, so that a window keeps answering during a long copy:
+// even at 1 MB/s a slice takes well under the five seconds after which a
+// desktop takes a window for hung. On a local disk the extra calls cost
+// nothing measurable.
+constexpr std::size_t kSlice = std::size_t{4} << 20;
+
+void Report(const CopyProgress& progress) {
+  if (progress) progress();
+}
+
+int CopyByReadWrite(int in, int out, const CopyProgress& progress) {
   std::vector<char> buffer(1 << 20);
   for (;;) {
     const ssize_t got = ::read(in, buffer.data(), buffer.size());
@@ -113,6 +124,7 @@ int CopyByReadWrite(int in, int out) {
       return errno;
     }
     if (const int err = WriteAll(out, buffer.data(), static_cast<std::size_t>(got))) return err;
+    Report(progress);
   }
 }
 
@@ -121,16 +133,17 @@ bool KernelCopyUnsupported(int err) {
 }
 
 // In-kernel copies first (reflinks where the file system has them); plain
-// reads and writes where neither copy_file_range nor sendfile works.
-int CopyContents(int in, int out) {
-  constexpr std::size_t kChunk = std::size_t{1} << 30;
+// reads and writes where neither copy_file_range nor sendfile works. Every
+// call copies one slice at most, and the progress follows each.
+int CopyContents(int in, int out, const CopyProgress& progress) {
   const linux_detail::KernelCalls& kernel = linux_detail::KernelCallsInUse();
   bool anyCopied = false;
   for (;;) {
-    const ssize_t copied = kernel.copyFileRange(in, nullptr, out, nullptr, kChunk, 0);
+    const ssize_t copied = kernel.copyFileRange(in, nullptr, out, nullptr, kSlice, 0);
     if (copied == 0) return 0;
     if (copied > 0) {
       anyCopied = true;
+      Report(progress);
       continue;
     }
     if (errno == EINTR) continue;
@@ -138,17 +151,18 @@ int CopyContents(int in, int out) {
     break;
   }
   for (;;) {
-    const ssize_t sent = kernel.sendFile(out, in, nullptr, kChunk);
+    const ssize_t sent = kernel.sendFile(out, in, nullptr, kSlice);
     if (sent == 0) return 0;
     if (sent > 0) {
       anyCopied = true;
+      Report(progress);
       continue;
     }
     if (errno == EINTR) continue;
     if (anyCopied || !KernelCopyUnsupported(errno)) return errno;
     break;
   }
-  return CopyByReadWrite(in, out);
+  return CopyByReadWrite(in, out, progress);
 }
 
 // Opens a regular file for reading without blocking on a fifo.
@@ -217,13 +231,14 @@ Outcome ReplaceThroughTemp(const Path& to, ReadOnlyDestination readOnly, Fill fi
 
 }  // namespace
 
-Outcome linux_detail::CopyReplacing(const Path& from, const Path& to, ReadOnlyDestination readOnly) {
+Outcome linux_detail::CopyReplacing(const Path& from, const Path& to, ReadOnlyDestination readOnly,
+                                    const CopyProgress& duringCopy) {
   FileDescriptor in;
   struct stat st;
   if (const int err = OpenSource(from, in, st)) return Failed(err);
   ReleaseCachedPages(to);
   return ReplaceThroughTemp(to, readOnly, [&](int out) {
-    if (const int err = CopyContents(in.get(), out)) return err;
+    if (const int err = CopyContents(in.get(), out, duringCopy)) return err;
     if (::fchmod(out, st.st_mode & 0777) != 0) return errno;
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     if (::futimens(out, times) != 0) return errno;
@@ -232,11 +247,12 @@ Outcome linux_detail::CopyReplacing(const Path& from, const Path& to, ReadOnlyDe
 }
 
 // A file in use is replaced like any other on Linux: nothing to wait for.
-Outcome CopyFileReplacing(const Path& from, const Path& to, const InUseWait& /*waitWhileInUse*/) {
-  return linux_detail::CopyReplacing(from, to, ReadOnlyDestination::kRefuse);
+Outcome CopyFileReplacing(const Path& from, const Path& to, const InUseWait& /*waitWhileInUse*/,
+                          const CopyProgress& duringCopy) {
+  return linux_detail::CopyReplacing(from, to, ReadOnlyDestination::kRefuse, duringCopy);
 }
 
-Outcome WriteFileReplacing(const Path& to, std::string_view bytes) {
+Outcome WriteFileReplacing(const Path& to, std::string_view bytes, const InUseWait& /*waitWhileInUse*/) {
   return ReplaceThroughTemp(to, ReadOnlyDestination::kRefuse,
                             [&](int out) { return WriteAll(out, bytes.data(), bytes.size()); });
 }
@@ -257,7 +273,7 @@ bool TempFileCanBeMadeBeside(const Path& to) {
 
 }  // namespace
 
-Outcome WriteFileReplacingOrInPlace(const Path& to, std::string_view bytes) {
+Outcome WriteFileReplacingOrInPlace(const Path& to, std::string_view bytes, const InUseWait& /*waitWhileInUse*/) {
   const Outcome replaced = WriteFileReplacing(to, bytes);
   if (replaced.ok || !IsRegularFileItself(to) || IsReadOnlyFile(to) || TempFileCanBeMadeBeside(to)) {
     return replaced;

@@ -3,7 +3,7 @@
 namespace platform::windows_detail {
 
 FileCalls& FileCallsInUse() {
-  static FileCalls calls{::CreateFileW, ::SetFileInformationByHandle, ::MoveFileExW};
+  static FileCalls calls{::CreateFileW, ::SetFileInformationByHandle, ::MoveFileExW, ::CopyFileExW};
   return calls;
 }
 

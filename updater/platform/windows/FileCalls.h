@@ -1,10 +1,12 @@
 // The calls of the safe replacement on Windows whose outcome depends on the
 // file system, the system's version and other programs: the rename through
 // the handle (SetFileInformationByHandle), the rename by name (MoveFileExW)
-// and the opens of the temporary file and of the probes (CreateFileW). They
-// are reached through these pointers so that a test can have one of them
-// refuse (an older system, a FAT drive, a scanner holding a file) and so run
-// every path on any machine; the program never changes them.
+// and the opens of the temporary file and of the probes (CreateFileW); and
+// the copy itself (CopyFileExW), whose length depends on the source's drive.
+// They are reached through these pointers so that a test can have one of
+// them refuse (an older system, a FAT drive, a scanner holding a file) or
+// take long (a slow share), and so run every path on any machine; the
+// program never changes them.
 #pragma once
 
 #include <windows.h>
@@ -18,6 +20,8 @@ struct FileCalls {
   BOOL(WINAPI* setFileInformationByHandle)(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind,
                                            LPVOID information, DWORD size);
   BOOL(WINAPI* moveFileEx)(LPCWSTR from, LPCWSTR to, DWORD flags);
+  BOOL(WINAPI* copyFileEx)(LPCWSTR from, LPCWSTR to, LPPROGRESS_ROUTINE progress, LPVOID data,
+                           LPBOOL cancel, DWORD flags);
 };
 
 // The calls in use; the real ones unless a test has replaced one.

@@ -77,20 +77,35 @@ std::optional<std::string> ShellCopy(int(WINAPI* shellFileOperation)(Operation*)
   return ShellFailureReason(result, aborted);
 }
 
-enum class Contents { kNone, kEmpty, kSome };
+// What the release folder holds besides "." and "..", as far as it can be
+// read.
+struct Contents {
+  enum Kind { kMissing, kUnreadable, kEmpty, kSome } kind;
+  DWORD error = ERROR_SUCCESS;  // the listing's failure, for kUnreadable
+};
 
-// What the folder holds besides "." and "..": kNone when it is missing, is
-// not a folder or cannot be read.
+// Only the system's "not found" answers mean that there is no such folder; a
+// folder that exists but cannot be listed (its permissions, a share that
+// dropped) answers otherwise. A file of that name is no folder to copy
+// either. A search that finds nothing at all is an empty folder where one
+// exists, as ListFolder takes it.
 Contents ContentsOf(const Path& folder) {
   WIN32_FIND_DATAW found;
   const windows_detail::UniqueFind search(::FindFirstFileW((folder / L"*").c_str(), &found));
-  if (!search.valid()) return Contents::kNone;
+  if (!search.valid()) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND && IsFolder(folder)) return {Contents::kEmpty};
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || IsFile(folder)) {
+      return {Contents::kMissing};
+    }
+    return {Contents::kUnreadable, error};
+  }
   bool any = false;
   do {
     const std::wstring_view name = found.cFileName;
     any = name != L"." && name != L"..";
   } while (!any && ::FindNextFileW(search.get(), &found));
-  return any ? Contents::kSome : Contents::kEmpty;
+  return {any ? Contents::kSome : Contents::kEmpty};
 }
 
 // Makes `to` a folder unless it is one. The copy of an empty folder is just
@@ -115,15 +130,19 @@ std::vector<CopyFailure> MakeFolder(const Path& to) {
 // wildcard that copies whatever matches; such paths go to SHFileOperationW
 // with the same operation instead.
 //
-// A `from` that is missing or cannot be listed is still handed to the shell,
-// which shows what it shows; its result is not reported, since nothing was
-// seen to copy (a missing `from` reports nothing on Linux either).
+// A `from` that is missing is not handed to the shell: it would copy
+// nothing, and without FOF_NOERRORUI it answers a source that does not exist
+// with its own error box, which stops the run until someone answers it. One
+// that cannot be listed is not handed to it either: the shell's failure would
+// say less than the listing's.
 std::vector<CopyFailure> ShellCopyFolder(const Path& from, const Path& to, void* ownerWindow) {
-  const Contents releaseContents = ContentsOf(from);
-  if (releaseContents != Contents::kNone) {
-    std::vector<CopyFailure> made = MakeFolder(to);
-    if (releaseContents == Contents::kEmpty || !made.empty()) return made;
+  const Contents release = ContentsOf(from);
+  if (release.kind == Contents::kMissing) return {};
+  if (release.kind == Contents::kUnreadable) {
+    return {{Path(), windows_detail::ReasonOf(release.error), true}};
   }
+  std::vector<CopyFailure> made = MakeFolder(to);
+  if (release.kind == Contents::kEmpty || !made.empty()) return made;
   const HWND owner = static_cast<HWND>(ownerWindow);
   const std::wstring contents = (from / L"*").native();
   const std::optional<std::string> fromAnsi = windows_detail::AnsiOf(contents);
@@ -132,7 +151,7 @@ std::vector<CopyFailure> ShellCopyFolder(const Path& from, const Path& to, void*
   const std::optional<std::string> failure =
       fromAnsi && toAnsi ? ShellCopy(shell.fileOperationA, *fromAnsi, *toAnsi, owner)
                          : ShellCopy(shell.fileOperationW, contents, to.native(), owner);
-  if (!failure || releaseContents != Contents::kSome) return {};
+  if (!failure) return {};
   return {{Path(), *failure}};
 }
 

@@ -30,6 +30,7 @@
 #include "TempName.h"
 #include "FileCalls.h"
 #include "Handles.h"
+#include "Holders.h"
 #include "LongPath.h"
 #include "Text.h"
 
@@ -204,14 +205,31 @@ DWORD CreateTempBeside(const Path& to, TempFile& temp) {
   return ERROR_FILE_EXISTS;
 }
 
+// CopyFileExW's progress routine: the caller's progress, called as each
+// chunk of the copy is written (and once as each stream begins). Nothing may
+// leave it by an exception, which would cross the system's own frames.
+DWORD CALLBACK CopyProgressRoutine(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, DWORD,
+                                   DWORD, HANDLE, HANDLE, LPVOID data) {
+  try {
+    (*static_cast<const CopyProgress*>(data))();
+  } catch (...) {
+    // The copy goes on: its progress is only for the window's sake.
+  }
+  return PROGRESS_CONTINUE;
+}
+
 // `from` copied by CopyFileExW to a new temporary file beside `to`, with its
-// streams and its encryption, as CopyFile copies. The copy is made visible,
-// with the source's attributes; it is hidden right after, and a killed run's
-// leftover is removed by the next one (RemoveLeftoverTemps).
-DWORD CopyToTempBeside(const Path& from, const Path& to, TempFile& temp) {
+// streams and its encryption, as CopyFile copies; `progress` is called as it
+// goes. The copy is made visible, with the source's attributes; it is hidden
+// right after, and a killed run's leftover is removed by the next one
+// (RemoveLeftoverTemps).
+DWORD CopyToTempBeside(const Path& from, const Path& to, TempFile& temp, const CopyProgress& progress) {
+  const LPPROGRESS_ROUTINE routine = progress ? &CopyProgressRoutine : nullptr;
+  void* const data = progress ? const_cast<CopyProgress*>(&progress) : nullptr;
   for (int attempt = 0; attempt < 100; ++attempt) {
     Path name = temp_name::NewPathBeside(to);
-    if (::CopyFileExW(from.c_str(), name.c_str(), nullptr, nullptr, nullptr, COPY_FILE_FAIL_IF_EXISTS)) {
+    if (FileCallsInUse().copyFileEx(from.c_str(), name.c_str(), routine, data, nullptr,
+                                    COPY_FILE_FAIL_IF_EXISTS)) {
       temp.Take(std::move(name));
       return ::SetFileAttributesW(temp.path().c_str(), FILE_ATTRIBUTE_HIDDEN) ? kSuccess : ::GetLastError();
     }
@@ -317,8 +335,8 @@ DWORD RenameByName(const Path& temp, const Path& to) {
 // Renames the finished temporary file over `to`, through its handle, or by
 // name with write-through where the system refuses that form. Refusals that
 // pass (MayPass) are tried again after each wait; the last failure's reason
-// is kInUseReason when another program has `to` in use, the system's text
-// otherwise. `to` denied by its permissions fails at once.
+// is kInUseReason with the names of the programs that hold `to` when another
+// program has it in use, the system's text otherwise. `to` denied by its permissions fails at once.
 Outcome RenameOver(TempFile& temp, const Path& to, Waits& waits) {
   bool byHandle = true;
   for (;;) {
@@ -338,7 +356,7 @@ Outcome RenameOver(TempFile& temp, const Path& to, Waits& waits) {
     }
     if (!MayPass(error) || (error == ERROR_ACCESS_DENIED && DeniedByPermissions(to))) return Failed(error);
     if (!waits.Next()) {
-      if (InUseByAnotherProgram(to)) return {false, std::string(kInUseReason)};
+      if (InUseByAnotherProgram(to)) return {false, windows_detail::InUseReasonFor(to)};
       return Failed(error);
     }
   }
@@ -384,7 +402,8 @@ Finish FinishOfCopy(const WIN32_FILE_ATTRIBUTE_DATA& source) {
 
 }  // namespace
 
-Outcome CopyFileReplacing(const Path& fromPath, const Path& toPath, const InUseWait& waitWhileInUse) {
+Outcome CopyFileReplacing(const Path& fromPath, const Path& toPath, const InUseWait& waitWhileInUse,
+                          const CopyProgress& duringCopy) {
   const Path from = ForLongNames(fromPath);
   const Path to = ForLongNames(toPath);
   if (CopyFileRefuses(to)) return Failed(ERROR_ACCESS_DENIED);
@@ -393,17 +412,16 @@ Outcome CopyFileReplacing(const Path& fromPath, const Path& toPath, const InUseW
   if (!::GetFileAttributesExW(from.c_str(), GetFileExInfoStandard, &source)) return Failed(::GetLastError());
   Waits waits(waitWhileInUse);
   TempFile temp;
-  if (const DWORD error = CopyToTempBeside(from, to, temp)) return Failed(error);
+  if (const DWORD error = CopyToTempBeside(from, to, temp, duringCopy)) return Failed(error);
   if (const DWORD error = HoldCopiedTemp(temp, waits)) return Failed(error);
   return FinishAndRename(temp, to, FinishOfCopy(source), waits);
 }
 
-Outcome WriteFileReplacing(const Path& toPath, std::string_view bytes) {
+Outcome WriteFileReplacing(const Path& toPath, std::string_view bytes, const InUseWait& waitWhileInUse) {
   const Path to = ForLongNames(toPath);
   if (CopyFileRefuses(to)) return Failed(ERROR_ACCESS_DENIED);
   RemoveLeftoverTemps(to);
-  const InUseWait sleep;
-  Waits waits(sleep);
+  Waits waits(waitWhileInUse);
   TempFile temp;
   if (const DWORD error = CreateTempBeside(to, temp)) return Failed(error);
   if (const DWORD error = WriteAll(temp.handle(), bytes)) return Failed(error);
@@ -427,8 +445,8 @@ DWORD WriteInPlace(const Path& file, std::string_view bytes) {
 
 }  // namespace
 
-Outcome WriteFileReplacingOrInPlace(const Path& to, std::string_view bytes) {
-  const Outcome replaced = WriteFileReplacing(to, bytes);
+Outcome WriteFileReplacingOrInPlace(const Path& to, std::string_view bytes, const InUseWait& waitWhileInUse) {
+  const Outcome replaced = WriteFileReplacing(to, bytes, waitWhileInUse);
   if (replaced.ok || !IsFile(to) || CopyFileRefuses(to) || TempFileCanBeMadeBeside(to)) {
     return replaced;
   }

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Checks Pravex.exe as a Windows user gets it (read with MinGW's objdump): a
 # GUI-subsystem program that needs only Windows' own DLLs (no MinGW runtime,
-# no Qt DLL beside it), with a version resource and a long-path-aware manifest.
+# no Qt DLL beside it), with a version resource and a long-path-aware manifest
+# that declares Windows 10 and later only.
 #   check_exe.sh OBJDUMP EXE
 set -eu
 objdump=$1
@@ -18,7 +19,7 @@ fi
 
 # Windows' own DLLs and API sets; anything else would have to lie beside the program.
 imported=$(echo "$table" | awk '/DLL Name:/ { print $3 }')
-foreign=$(echo "$imported" | grep -viE '^(api-ms-win-[a-z0-9-]+|advapi32|authz|comctl32|comdlg32|crypt32|d3d9|d3d11|d3d12|dwmapi|dxgi|gdi32|imm32|kernel32|mpr|msvcrt|netapi32|ntdll|ole32|oleaut32|setupapi|shcore|shell32|shlwapi|user32|userenv|uxtheme|version|winmm|winspool\.drv|ws2_32|wtsapi32)\.dll$' || true)
+foreign=$(echo "$imported" | grep -viE '^(api-ms-win-[a-z0-9-]+|advapi32|authz|comctl32|comdlg32|crypt32|d3d9|d3d11|d3d12|dwmapi|dxgi|gdi32|imm32|kernel32|mpr|msvcrt|netapi32|ntdll|ole32|oleaut32|rstrtmgr|setupapi|shcore|shell32|shlwapi|user32|userenv|uxtheme|version|winmm|winspool\.drv|ws2_32|wtsapi32)\.dll$' || true)
 if [ -n "$foreign" ]; then
   echo "check_exe: $exe needs DLLs that are not Windows' own: $(oneline "$foreign")" >&2
   status=1
@@ -39,11 +40,16 @@ for text in 'Atualização dos Sistemas Norvale Tecnologia' 'ProductName' 'Prave
   esac
 done
 
-# The manifest is UTF-8 text there: it declares the program long-path aware.
-case "$resources" in
-  *"$(printf '%s' '<longPathAware' | hex_of)"*) ;;
-  *) echo "check_exe: $exe has no longPathAware in its manifest" >&2; status=1 ;;
-esac
+# The manifest is UTF-8 text there: it declares the program long-path aware,
+# and Windows 10 (with 11) as the only Windows it supports.
+has_text() { case "$resources" in *"$(printf '%s' "$1" | hex_of)"*) true ;; *) false ;; esac; }
+has_text '<longPathAware' || { echo "check_exe: $exe has no longPathAware in its manifest" >&2; status=1; }
+supported=$(printf '%s' '<supportedOS Id=' | hex_of)
+declared=$(echo "$resources" | grep -o "$supported" | wc -l)
+if [ "$declared" -ne 1 ] || ! has_text '<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"'; then
+  echo "check_exe: $exe does not declare Windows 10 alone in its manifest ($declared systems)" >&2
+  status=1
+fi
 
 size=$(wc -c <"$exe")
 [ $status -eq 0 ] && echo "$exe: Windows GUI, $size bytes, imports: $(oneline "$imported")"

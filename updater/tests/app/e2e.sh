@@ -124,6 +124,8 @@ copied=$(echo "$text" | grep -c '" copiado$' || true)
 check '[ "$copied" -eq 4 ] && [ "$(logged_seconds "$text")" -ge "$copied" ]'
 
 # A folder where a file of the release should land cannot be replaced by it.
+# The release has no dlls: the installation gets none and the log says nothing
+# of it.
 case=not-copied
 lay_out $case
 echo "a" >"$release/a.dll"
@@ -137,6 +139,7 @@ text=$(log_text)
 check 'echo "$text" | grep -q "Erro: Não foi possível copiar \"a.dll\""'
 check 'echo "$text" | grep -qx "ATUALIZAÇÃO CONCLUÍDA COM ERROS"'
 check 'echo "$text" | grep -qx "Arquivos não copiados: 1"'
+check '[ ! -e "$target/dlls" ] && ! echo "$text" | grep -q dlls'
 
 # No installation in the default folder: the user cancels the folder dialog.
 case=cancelled

@@ -6,7 +6,8 @@
 # mount namespace in which /mnt is a folder of its own, under one Xvfb.
 # After each: every installed file is its old or its new version byte for
 # byte, every failed copy has its line, the exit status is as specified.
-# Also a release whose folders cannot be listed: an error, not an empty run.
+# Also a release whose folders (the release, its NFe, its dlls) cannot be
+# listed: an error, not an empty run.
 # Usage: e2e_faults.sh PRAVEX   (exit 77: skipped)
 set -eu
 pravex=$1
@@ -221,6 +222,26 @@ if may_be_namespace_root; then
   check 'logged "ATUALIZAÇÃO CONCLUÍDA COM ERROS" && logged "Arquivos não copiados: 2"'
 fi
 chmod 0755 "$release" "$release/NFe"
+
+# --- The release's dlls folder cannot be listed (as above, as the root of a
+# user namespace): its own error line and one file not copied, no dlls made in
+# the installation, the release's files copied as usual.
+new_case dlls-unreadable
+release_file a.dll "new a"
+mkdir "$release/dlls"
+echo "x" >"$release/dlls/x.dll"
+chown 54321:54321 "$release/dlls"
+chmod 0711 "$release/dlls"
+if may_be_namespace_root; then
+  namespaces="-U -r -m"
+  run_case ""
+  namespaces=-m
+  check '[ "$status" -eq 1 ]'
+  check 'is_new a.dll && [ ! -e "$dir/after/dlls" ]'
+  check 'logged "*** Erro: Não foi possível ler a pasta \"$release/dlls/\": Permission denied"'
+  check 'logged "ATUALIZAÇÃO CONCLUÍDA COM ERROS" && logged "Arquivos não copiados: 1"'
+fi
+chmod 0755 "$release/dlls"
 
 [ $fail -eq 0 ] && echo "e2e faults: every case held"
 exit $fail

@@ -235,6 +235,8 @@ finish
 check '[ "$status" -eq 0 ]'
 check '[ "$(cat "$target/scanned.dll")" = "new" ]'
 check 'log_lines | grep -qx "\"scanned.dll\" copiado"'
+# The release has no dlls: nothing is made or said of it.
+check '[ ! -e "$target/dlls" ] && ! log_lines | grep -q dlls'
 
 # --- started from a share, \\nvserver\releases\release\Pravex.exe, as the
 # system gives it back (\\?\UNC\... or, from Wine's loader, UNC\...): every
@@ -291,6 +293,32 @@ if may_be_namespace_root; then
   check 'log_lines | grep -qx "ATUALIZAÇÃO CONCLUÍDA COM ERROS" && log_lines | grep -qx "Arquivos não copiados: 2"'
 fi
 chmod 0755 "$release" "$release/NFe"
+
+# --- the release's dlls on the share cannot be listed (a user namespace and
+# Wine's server inside it, as above): its own error line and one file not
+# copied, no dlls made in the installation, the other files copied ----------
+new_case dlls-unreadable
+release=$share/release
+target=$drive_c/Norvale/GTarvo
+mkdir -p "$release/dlls" "$target"
+cp "$pravex" "$release/Pravex.exe"
+echo "new alpha" >"$release/alpha.dll"
+echo "x" >"$release/dlls/x.dll"
+chown 54321:54321 "$release/dlls"
+chmod 0711 "$release/dlls"
+if may_be_namespace_root; then
+  "$server" -k 2>/dev/null || true
+  start '\\nvserver\releases\release\Pravex.exe' 'unshare -U -r'
+  finish
+  "$server" -k 2>/dev/null || true
+  "$server" -p </dev/null >/dev/null 2>&1
+  check '[ "$status" -eq 1 ]'
+  check '[ "$(cat "$target/alpha.dll")" = "new alpha" ] && [ ! -e "$target/dlls" ]'
+  unreadable='*** Erro: Não foi possível ler a pasta "\\nvserver\releases\release\dlls\": '
+  check 'log_lines | grep -qF "$unreadable"'
+  check 'log_lines | grep -qx "ATUALIZAÇÃO CONCLUÍDA COM ERROS" && log_lines | grep -qx "Arquivos não copiados: 1"'
+fi
+chmod 0755 "$release/dlls"
 
 [ $fail -eq 0 ] && echo "wine e2e: every case passed; screenshots in $shots"
 exit $fail

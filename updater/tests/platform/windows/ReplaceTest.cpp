@@ -109,7 +109,7 @@ class ReplaceSeam : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = FileCallsInUse();
-    FileCallsInUse() = {FakeCreateFile, FakeSetFileInformation, FakeMoveFileEx};
+    FileCallsInUse() = {FakeCreateFile, FakeSetFileInformation, FakeMoveFileEx, ::CopyFileExW};
     script = Script{};
   }
   void TearDown() override { FileCallsInUse() = saved_; }
