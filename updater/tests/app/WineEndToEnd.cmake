@@ -3,7 +3,7 @@
 # program in a Wine prefix of its own, under an Xvfb of its own.
 
 add_test(NAME pravex.exe.imports
-  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/check_exe.sh ${CMAKE_OBJDUMP} $<TARGET_FILE:Pravex>)
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/check_exe.sh ${CMAKE_OBJDUMP} $<TARGET_FILE:Pravex> ${PRAVEX_VERSION})
 
 # A second Windows program that holds a file of the installation open.
 add_executable(pravex_hold_file HoldFile.cpp)
@@ -14,3 +14,4 @@ add_test(NAME pravex_wine_e2e
           $<TARGET_FILE:pravex_hold_file> ${NV_WINE64} ${NV_WINESERVER}
           ${CMAKE_BINARY_DIR}/wine-e2e ${CMAKE_BINARY_DIR}/wine-e2e-screenshots)
 set_tests_properties(pravex_wine_e2e PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+
