@@ -15,3 +15,10 @@ add_test(NAME pravex_wine_e2e
           ${CMAKE_BINARY_DIR}/wine-e2e ${CMAKE_BINARY_DIR}/wine-e2e-screenshots)
 set_tests_properties(pravex_wine_e2e PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 
+# The release artefact, pravex-<version>-win64.zip, built with cpack from this
+# build: its files, LEIA-ME.txt's form and the checksums. cpack runs one at a
+# time on a build: each writes the build's install manifest.
+add_test(NAME pravex.zip
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/check_zip.sh ${CMAKE_BINARY_DIR} ${PRAVEX_VERSION}
+          $<TARGET_FILE:Pravex> win64)
+set_tests_properties(pravex.zip PROPERTIES RESOURCE_LOCK cpack)
