@@ -22,3 +22,10 @@ add_test(NAME pravex.zip
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/check_zip.sh ${CMAKE_BINARY_DIR} ${PRAVEX_VERSION}
           $<TARGET_FILE:Pravex> win64)
 set_tests_properties(pravex.zip PROPERTIES RESOURCE_LOCK cpack)
+
+# The Pravex.exe that the signing test (package.signing) signed, run under Wine.
+add_test(NAME pravex_wine_signed
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine-signed.sh ${CMAKE_BINARY_DIR}/signed/Pravex.exe
+          ${NV_WINE64} ${NV_WINESERVER} ${CMAKE_BINARY_DIR}/wine-signed)
+set_tests_properties(pravex_wine_signed PROPERTIES
+  FIXTURES_REQUIRED SignedZips SKIP_RETURN_CODE 77 TIMEOUT 180)
