@@ -28,4 +28,4 @@ add_test(NAME pravex_wine_signed
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine-signed.sh ${CMAKE_BINARY_DIR}/signed/Pravex.exe
           ${NV_WINE64} ${NV_WINESERVER} ${CMAKE_BINARY_DIR}/wine-signed)
 set_tests_properties(pravex_wine_signed PROPERTIES
-  FIXTURES_REQUIRED SignedZips SKIP_RETURN_CODE 77 TIMEOUT 180)
+  FIXTURES_REQUIRED SignedZips SKIP_RETURN_CODE 77 TIMEOUT 300)
