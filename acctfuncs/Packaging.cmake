@@ -5,7 +5,8 @@
 #            Firebird server installed here (3.0 on Debian 12, 4.0 on 13), and
 #            the scripts under /usr/share/lumidra/sql;
 #   Windows: a .zip (cpack -G ZIP) per architecture, lumidra-<version>-win32.zip
-#            and -win64.zip, with Lumidra.dll, LumidraUdr.dll, sql/ and the README.
+#            and -win64.zip, with Lumidra.dll, LumidraUdr.dll, sql/ and the README;
+#            the DLLs signed when a key is given (cmake/CPackWindowsZip.cmake).
 # `./x package` builds both.
 
 # The version and the maintainer are those of the newest entry of
@@ -99,6 +100,10 @@ if(WIN32)
   else()
     set(CPACK_SYSTEM_NAME win64)
   endif()
+  # Both DLLs signed with Authenticode when ./x package is given a key.
+  set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/CPackWindowsZip.cmake)
+  set(CPACK_NV_SIGN_FILES Lumidra.dll LumidraUdr.dll)
+  set(CPACK_NV_SIGN_NAME Lumidra)
 else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

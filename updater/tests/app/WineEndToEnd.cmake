@@ -3,7 +3,7 @@
 # program in a Wine prefix of its own, under an Xvfb of its own.
 
 add_test(NAME pravex.exe.imports
-  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/check_exe.sh ${CMAKE_OBJDUMP} $<TARGET_FILE:Pravex>)
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/check_exe.sh ${CMAKE_OBJDUMP} $<TARGET_FILE:Pravex> ${PRAVEX_VERSION})
 
 # A second Windows program that holds a file of the installation open.
 add_executable(pravex_hold_file HoldFile.cpp)
@@ -14,3 +14,18 @@ add_test(NAME pravex_wine_e2e
           $<TARGET_FILE:pravex_hold_file> ${NV_WINE64} ${NV_WINESERVER}
           ${CMAKE_BINARY_DIR}/wine-e2e ${CMAKE_BINARY_DIR}/wine-e2e-screenshots)
 set_tests_properties(pravex_wine_e2e PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+
+# The release artefact, pravex-<version>-win64.zip, built with cpack from this
+# build: its files, LEIA-ME.txt's form and the checksums. cpack runs one at a
+# time on a build: each writes the build's install manifest.
+add_test(NAME pravex.zip
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/check_zip.sh ${CMAKE_BINARY_DIR} ${PRAVEX_VERSION}
+          $<TARGET_FILE:Pravex> win64)
+set_tests_properties(pravex.zip PROPERTIES RESOURCE_LOCK cpack)
+
+# The Pravex.exe that the signing test (package.signing) signed, run under Wine.
+add_test(NAME pravex_wine_signed
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine-signed.sh ${CMAKE_BINARY_DIR}/signed/Pravex.exe
+          ${NV_WINE64} ${NV_WINESERVER} ${CMAKE_BINARY_DIR}/wine-signed)
+set_tests_properties(pravex_wine_signed PROPERTIES
+  FIXTURES_REQUIRED SignedZips SKIP_RETURN_CODE 77 TIMEOUT 300)

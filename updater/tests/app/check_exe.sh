@@ -1,12 +1,14 @@
 #!/bin/sh
 # Checks Pravex.exe as a Windows user gets it (read with MinGW's objdump): a
 # GUI-subsystem program that needs only Windows' own DLLs (no MinGW runtime,
-# no Qt DLL beside it), with a version resource and a long-path-aware manifest
-# that declares Windows 10 and later only.
-#   check_exe.sh OBJDUMP EXE
+# no Qt DLL beside it), with a version resource that carries the version of
+# updater/VERSION, and a long-path-aware manifest that declares Windows 10 and
+# later only.
+#   check_exe.sh OBJDUMP EXE VERSION
 set -eu
 objdump=$1
 exe=$2
+version=$3
 table=$("$objdump" -p "$exe")
 oneline() { echo "$1" | tr '\n' ' '; }
 status=0
@@ -32,7 +34,7 @@ rsrc=$(mktemp)
 "${objdump%objdump}objcopy" -O binary --only-section=.rsrc "$exe" "$rsrc"
 resources=$(hex_of <"$rsrc")
 rm -f "$rsrc"
-for text in 'Atualização dos Sistemas Norvale Tecnologia' 'ProductName' 'Pravex' 'FileVersion'; do
+for text in 'Atualização dos Sistemas Norvale Tecnologia' 'ProductName' 'Pravex' 'FileVersion' "$version"; do
   needle=$(printf '%s' "$text" | iconv -f UTF-8 -t UTF-16LE | hex_of)
   case "$resources" in
     *"$needle"*) ;;

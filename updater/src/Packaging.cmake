@@ -1,0 +1,33 @@
+# The updater's release artefact, pravex-<version>-win64.zip, built by cpack
+# with its own configuration (CPackConfig-Pravex.cmake in the build folder;
+# Lumidra's zip has the build's CPackConfig.cmake):
+#   Pravex.exe   as built (linked stripped), signed when ./x package is given a key
+#   LEIA-ME.txt  for whoever assembles a release: what goes beside the program
+#   SHA256SUMS   of the other two, as they are in the zip
+# `./x package` builds it; cmake/CPackWindowsZip.cmake signs and writes the sums.
+install(TARGETS Pravex RUNTIME DESTINATION . COMPONENT Pravex)
+# Windows line ends, for Notepad; UTF-8, which Notepad recognises.
+configure_file(LEIA-ME.txt.in ${CMAKE_CURRENT_BINARY_DIR}/LEIA-ME.txt @ONLY NEWLINE_STYLE CRLF)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/LEIA-ME.txt DESTINATION . COMPONENT Pravex)
+
+set(CPACK_OUTPUT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackConfig-Pravex.cmake)
+set(CPACK_SOURCE_OUTPUT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackSourceConfig-Pravex.cmake)
+# Only this component goes into the zip.
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};Pravex;/")
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME pravex)
+set(CPACK_PACKAGE_VERSION ${PRAVEX_VERSION})
+set(CPACK_PACKAGE_VENDOR Norvale)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Pravex, the installation updater of the Norvale systems")
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(CPACK_SYSTEM_NAME win32)
+else()
+  set(CPACK_SYSTEM_NAME win64)
+endif()
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/CPackWindowsZip.cmake)
+set(CPACK_NV_SIGN_FILES Pravex.exe)
+set(CPACK_NV_SIGN_NAME Pravex)
+set(CPACK_NV_CHECKSUMS ON)
+# Lumidra's include(CPack) is in a directory of its own, whose variables
+# (its guard among them) this directory does not see.
+include(CPack)
