@@ -377,10 +377,12 @@ DWORD WriteAll(HANDLE handle, std::string_view bytes) {
   return kSuccess;
 }
 
-// The attributes that a copy carries over, as CopyFile does.
-constexpr DWORD kCopiedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
-                                    FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                                    FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+// The attributes that a copy carries over, as CopyFile does, but the
+// read-only one: a release file that carries it (burned on a CD, protected on
+// the server) would be installed read-only, and every later update of it
+// refused.
+constexpr DWORD kCopiedAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 Finish FinishOfCopy(const WIN32_FILE_ATTRIBUTE_DATA& source) {
   Finish finish;

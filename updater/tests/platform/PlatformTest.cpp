@@ -545,13 +545,14 @@ TEST_F(SafeCopy, ReadOnlyDestinationIsNeitherReplacedNorDeleted) {
 }
 
 #ifndef _WIN32
+// All but the owner's write permission, which the installed copy keeps.
 TEST_F(SafeCopy, KeepsPermissionBits) {
   SetMode(from(), 0751);
   ASSERT_TRUE(platform::CopyFileReplacing(from(), to()).ok);
   EXPECT_EQ(ModeOf(to()), 0751u);
   SetMode(from(), 0444);
   ASSERT_TRUE(platform::CopyFileReplacing(from(), to()).ok);
-  EXPECT_EQ(ModeOf(to()), 0444u);
+  EXPECT_EQ(ModeOf(to()), 0644u);
 }
 
 TEST_F(SafeCopy, ReplacesADestinationLinkInsteadOfWritingThroughIt) {
