@@ -3,7 +3,8 @@
 namespace platform::windows_detail {
 
 FileCalls& FileCallsInUse() {
-  static FileCalls calls{::CreateFileW, ::SetFileInformationByHandle, ::MoveFileExW};
+  static FileCalls calls{::CreateFileW, ::SetFileInformationByHandle, ::MoveFileExW, ::FlushFileBuffers,
+                         ::CloseHandle};
   return calls;
 }
 

@@ -1,9 +1,12 @@
 // The calls of the safe replacement on Windows whose outcome depends on the
-// file system, the system's version and other programs: the rename through
-// the handle (SetFileInformationByHandle), the rename by name (MoveFileExW)
-// and the opens of the temporary file and of the probes (CreateFileW). They
-// are reached through these pointers so that a test can have one of them
-// refuse (an older system, a FAT drive, a scanner holding a file) and so run
+// file system, the system's version and other programs: the rename and the
+// deletion mark through the handle (SetFileInformationByHandle), the rename
+// by name (MoveFileExW), the opens of the temporary file and of the probes
+// (CreateFileW), the flushes (FlushFileBuffers) and the close of the handle
+// that holds the temporary file (CloseHandle). They are reached through these
+// pointers so that a test can have one of them refuse (an older system, a FAT
+// drive, a share, a scanner holding a file, a disk that fails) or act when it
+// happens (a scanner that opens a file as soon as it is closed), and so run
 // every path on any machine; the program never changes them.
 #pragma once
 
@@ -18,6 +21,8 @@ struct FileCalls {
   BOOL(WINAPI* setFileInformationByHandle)(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind,
                                            LPVOID information, DWORD size);
   BOOL(WINAPI* moveFileEx)(LPCWSTR from, LPCWSTR to, DWORD flags);
+  BOOL(WINAPI* flushFileBuffers)(HANDLE file);
+  BOOL(WINAPI* closeHandle)(HANDLE handle);
 };
 
 // The calls in use; the real ones unless a test has replaced one.

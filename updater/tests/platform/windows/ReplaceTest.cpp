@@ -105,7 +105,9 @@ class ReplaceSeam : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = FileCallsInUse();
-    FileCallsInUse() = {FakeCreateFile, FakeSetFileInformation, FakeMoveFileEx};
+    FileCallsInUse().createFile = FakeCreateFile;
+    FileCallsInUse().setFileInformationByHandle = FakeSetFileInformation;
+    FileCallsInUse().moveFileEx = FakeMoveFileEx;
     script = Script{};
   }
   void TearDown() override { FileCallsInUse() = saved_; }
