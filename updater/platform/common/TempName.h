@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -36,12 +37,21 @@ bool IsLetterOrDigit(Char c) {
          (c >= Char('0') && c <= Char('9'));
 }
 
-// Whether `entry` is a temporary name made from `prefix`.
-template <typename Char>
-bool IsTempName(std::basic_string_view<Char> entry, std::basic_string_view<Char> prefix) {
-  return entry.size() == prefix.size() + kRandomChars && entry.substr(0, prefix.size()) == prefix &&
+// Whether `entry` is a temporary name made from `prefix`, the prefix compared
+// by `samePrefix`: Windows passes a comparison without regard to letter case,
+// since its file systems find a name in any case, so that the leftovers of a
+// name whose case a release has changed are still recognised.
+template <typename Char, typename SamePrefix>
+bool IsTempName(std::basic_string_view<Char> entry, std::basic_string_view<Char> prefix, SamePrefix samePrefix) {
+  return entry.size() == prefix.size() + kRandomChars && samePrefix(entry.substr(0, prefix.size()), prefix) &&
          std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(prefix.size()), entry.end(),
                      IsLetterOrDigit<Char>);
+}
+
+// The same with the prefix compared exactly.
+template <typename Char>
+bool IsTempName(std::basic_string_view<Char> entry, std::basic_string_view<Char> prefix) {
+  return IsTempName(entry, prefix, std::equal_to<std::basic_string_view<Char>>());
 }
 
 template <typename Char>

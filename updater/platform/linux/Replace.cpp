@@ -229,6 +229,12 @@ Outcome ReplaceThroughTemp(const Path& to, ReadOnlyDestination readOnly, Fill fi
   return {};
 }
 
+// The mode of an installed copy: the release file's, with the owner's write
+// permission always. A release file without it (copied from a CD, or
+// protected on the server) would otherwise be installed read-only, and every
+// later update of it refused (ReadOnly.h).
+mode_t InstalledMode(const struct stat& source) { return (source.st_mode & 0777) | S_IWUSR; }
+
 }  // namespace
 
 Outcome linux_detail::CopyReplacing(const Path& from, const Path& to, ReadOnlyDestination readOnly,
@@ -239,7 +245,7 @@ Outcome linux_detail::CopyReplacing(const Path& from, const Path& to, ReadOnlyDe
   ReleaseCachedPages(to);
   return ReplaceThroughTemp(to, readOnly, [&](int out) {
     if (const int err = CopyContents(in.get(), out, duringCopy)) return err;
-    if (::fchmod(out, st.st_mode & 0777) != 0) return errno;
+    if (::fchmod(out, InstalledMode(st)) != 0) return errno;
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     if (::futimens(out, times) != 0) return errno;
     return 0;

@@ -3,7 +3,8 @@
 namespace platform::windows_detail {
 
 FileCalls& FileCallsInUse() {
-  static FileCalls calls{::CreateFileW, ::SetFileInformationByHandle, ::MoveFileExW, ::CopyFileExW};
+  static FileCalls calls{::CreateFileW, ::SetFileInformationByHandle, ::MoveFileExW, ::CopyFileExW,
+                         ::FlushFileBuffers, ::CloseHandle};
   return calls;
 }
 

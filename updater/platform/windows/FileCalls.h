@@ -1,12 +1,15 @@
 // The calls of the safe replacement on Windows whose outcome depends on the
-// file system, the system's version and other programs: the rename through
-// the handle (SetFileInformationByHandle), the rename by name (MoveFileExW)
-// and the opens of the temporary file and of the probes (CreateFileW); and
-// the copy itself (CopyFileExW), whose length depends on the source's drive.
-// They are reached through these pointers so that a test can have one of
-// them refuse (an older system, a FAT drive, a scanner holding a file) or
-// take long (a slow share), and so run every path on any machine; the
-// program never changes them.
+// file system, the system's version and other programs: the rename and the
+// deletion mark through the handle (SetFileInformationByHandle), the rename
+// by name (MoveFileExW), the opens of the temporary file and of the probes
+// (CreateFileW), the copy itself (CopyFileExW), whose length depends on the
+// source's drive, the flushes (FlushFileBuffers) and the close of the handle
+// that holds the temporary file (CloseHandle). They are reached through these
+// pointers so that a test can have one of them refuse (an older system, a FAT
+// drive, a share, a scanner holding a file, a disk that fails), take long (a
+// slow share) or act when it happens (a scanner that opens a file as soon as
+// it is closed), and so run every path on any machine; the program never
+// changes them.
 #pragma once
 
 #include <windows.h>
@@ -22,6 +25,8 @@ struct FileCalls {
   BOOL(WINAPI* moveFileEx)(LPCWSTR from, LPCWSTR to, DWORD flags);
   BOOL(WINAPI* copyFileEx)(LPCWSTR from, LPCWSTR to, LPPROGRESS_ROUTINE progress, LPVOID data,
                            LPBOOL cancel, DWORD flags);
+  BOOL(WINAPI* flushFileBuffers)(HANDLE file);
+  BOOL(WINAPI* closeHandle)(HANDLE handle);
 };
 
 // The calls in use; the real ones unless a test has replaced one.

@@ -1,20 +1,27 @@
 // File copies on Windows: the safe replacement of one file and the in-place
 // write of the log file. The shell's folder copy lives in FolderCopy.cpp.
 //
-// A file is written to a temporary file in the destination folder
+// A file is written to a hidden temporary file in the destination folder
 // (TempName.h), flushed to the disk (FlushFileBuffers) and then renamed over
-// the destination in one step, so that an installed file is either the old
-// one or the complete new one, after a kill or a power cut alike. The copy
-// gets what CopyFile gives: the contents with the alternate data streams and
-// the encryption (CopyFileExW writes the temporary file), the attributes and
-// the time stamps; and the replaced file's permissions stay, as they do when
-// CopyFile writes over an existing file.
+// the destination in one step, so that after a kill an installed file is
+// either the old one or the complete new one. After a power cut that holds
+// where the file system keeps a journal (NTFS, ReFS) and the rename goes
+// through the handle; on FAT and exFAT, which have neither, nothing makes the
+// rename by name durable (see RenameByName, and the README).
+// The copy gets what CopyFile gives: the contents with the alternate data
+// streams and the encryption (CopyFileExW writes the temporary file), the
+// attributes but the read-only one, and the time stamps; and the replaced
+// file's permissions stay, as they do when CopyFile writes over an existing
+// file, where this user may change permissions.
 //
 // Scanners, indexers and backup programs open files for a moment, often with
 // full sharing. So the temporary file is held from the end of its copy to the
 // rename by one handle that shares only reading, the rename goes through that
 // handle with POSIX semantics (which replaces a destination that others hold
-// open with delete sharing), and refusals that pass are waited out.
+// open with delete sharing), and refusals that pass are waited out. When the
+// replacement fails, the temporary file is marked for deletion through that
+// same handle before it is closed, so that a scanner that opens the file when
+// it is closed cannot keep it in the installation.
 #include <windows.h>
 
 #include <aclapi.h>
@@ -24,6 +31,8 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Platform.h"
@@ -40,8 +49,9 @@ using windows_detail::Failed;
 
 namespace {
 
-using windows_detail::LocalMemory;
+using windows_detail::FileCalls;
 using windows_detail::FileCallsInUse;
+using windows_detail::LocalMemory;
 using windows_detail::UniqueFind;
 using windows_detail::UniqueHandle;
 
@@ -55,15 +65,29 @@ constexpr int kInUseWaitMs = 1000;
 #ifndef FILE_RENAME_FLAG_POSIX_SEMANTICS
 #define FILE_RENAME_FLAG_POSIX_SEMANTICS 0x00000002
 #endif
-// FileRenameInfoEx, which MinGW's headers declare only for Windows 10 1607
-// and later targets: 22, two after FileIdExtdDirectoryRestartInfo.
+#ifndef FILE_DISPOSITION_FLAG_DELETE
+#define FILE_DISPOSITION_FLAG_DELETE 0x00000001
+#endif
+#ifndef FILE_DISPOSITION_FLAG_POSIX_SEMANTICS
+#define FILE_DISPOSITION_FLAG_POSIX_SEMANTICS 0x00000002
+#endif
+// FileDispositionInfoEx and FileRenameInfoEx, which MinGW's headers declare
+// only for Windows 10 1607 and later targets: 21 and 22, right after
+// FileIdExtdDirectoryRestartInfo.
+constexpr auto kFileDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
 constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
 static_assert(FileIdExtdDirectoryRestartInfo == 20);
+struct DispositionInfoEx {
+  DWORD Flags;
+};
+
+constexpr DWORD kFullSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // What the handle on the temporary file may do: write and flush it, set its
-// attributes and times, give it the old file's permissions, rename it. It
-// shares reading only.
-constexpr DWORD kTempAccess = GENERIC_WRITE | DELETE | READ_CONTROL | WRITE_DAC;
+// attributes and times, rename it, mark it for deletion. It shares reading
+// only. Not WRITE_DAC, the right to change permissions, which a share's
+// "Change" permission does not give: CarryPermissions asks for it apart.
+constexpr DWORD kTempAccess = GENERIC_WRITE | DELETE | READ_CONTROL;
 
 // The five waits of one second that one replacement may spend on refusals
 // that pass: another program's handle on the destination, a scanner on the
@@ -101,8 +125,8 @@ bool CopyFileRefuses(const Path& path) {
 // kSuccess when `path` opens with `access` and full sharing, else the error.
 DWORD OpenWithFullSharing(const Path& path, DWORD access) {
   const HANDLE handle =
-      FileCallsInUse().createFile(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      FileCallsInUse().createFile(path.c_str(), access, kFullSharing, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
   const DWORD error = handle == INVALID_HANDLE_VALUE ? ::GetLastError() : kSuccess;
   UniqueHandle closer(handle);
   return error;
@@ -143,8 +167,22 @@ void DeleteEvenIfReadOnly(const Path& file) {
   ::DeleteFileW(file.c_str());
 }
 
+// Marks the file for deletion through `handle`: with POSIX semantics its name
+// goes when this handle is closed, even while others hold the file open with
+// delete sharing; where the system or the file system lacks that form (FAT,
+// Windows before 10 1607) the file goes when the last handle on it closes.
+bool MarkForDeletion(HANDLE handle) {
+  const FileCalls& calls = FileCallsInUse();
+  DispositionInfoEx posix{FILE_DISPOSITION_FLAG_DELETE | FILE_DISPOSITION_FLAG_POSIX_SEMANTICS};
+  if (calls.setFileInformationByHandle(handle, kFileDispositionInfoEx, &posix, sizeof posix)) return true;
+  FILE_DISPOSITION_INFO plain{TRUE};
+  return calls.setFileInformationByHandle(handle, FileDispositionInfo, &plain, sizeof plain) != FALSE;
+}
+
 // The temporary file of one replacement and the handle that holds it until
-// the rename. Removed on every way out that does not rename it.
+// the rename. Removed on every way out that does not rename it: through the
+// handle while it is held (nobody can then hold the file without delete
+// sharing), by name otherwise.
 class TempFile {
  public:
   TempFile() = default;
@@ -153,27 +191,44 @@ class TempFile {
   ~TempFile() { Discard(); }
 
   void Take(Path path) { path_ = std::move(path); }
-  void Hold(UniqueHandle handle) { handle_ = std::move(handle); }
+  void Hold(HANDLE handle) {
+    LetGo();
+    handle_ = handle;
+  }
   const Path& path() const { return path_; }
-  HANDLE handle() const { return handle_.get(); }
-  DWORD CloseHandle() { return handle_.Close(); }
+  HANDLE handle() const { return handle_; }
+  bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+  void LetGo() {
+    if (held()) FileCallsInUse().closeHandle(std::exchange(handle_, INVALID_HANDLE_VALUE));
+  }
   // The file now bears the destination's name: nothing to remove.
   void Renamed() { path_.clear(); }
 
   void Discard() {
-    handle_.Close();
-    if (!path_.empty()) DeleteEvenIfReadOnly(path_);
+    if (!path_.empty()) {
+      const bool marked = held() && MarkForDeletion(handle_);
+      LetGo();
+      if (!marked) DeleteEvenIfReadOnly(path_);
+    }
+    LetGo();
     path_.clear();
   }
 
  private:
   Path path_;
-  UniqueHandle handle_;
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
 };
+
+// Names compared as NTFS compares them: ordinal, with Windows' own
+// upper-casing table.
+bool SameNameCaseBlind(std::wstring_view a, std::wstring_view b) {
+  return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()),
+                                TRUE) == CSTR_EQUAL;
+}
 
 // A run that was killed while it copied leaves its temporary file behind.
 // Before `to` is written anew, the files beside it that bear this updater's
-// temporary name for `to` go; nothing else is touched.
+// temporary name for `to`, in any letter case, go; nothing else is touched.
 void RemoveLeftoverTemps(const Path& to) {
   const std::wstring prefix = temp_name::PrefixForFile(to);
   const Path folder = to.parent_path();
@@ -182,7 +237,8 @@ void RemoveLeftoverTemps(const Path& to) {
   if (!search.valid()) return;
   do {
     const bool isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    if (!isFolder && temp_name::IsTempName(std::wstring_view(found.cFileName), std::wstring_view(prefix))) {
+    if (!isFolder && temp_name::IsTempName(std::wstring_view(found.cFileName), std::wstring_view(prefix),
+                                           SameNameCaseBlind)) {
       DeleteEvenIfReadOnly(folder / found.cFileName);
     }
   } while (::FindNextFileW(search.get(), &found));
@@ -193,11 +249,11 @@ void RemoveLeftoverTemps(const Path& to) {
 DWORD CreateTempBeside(const Path& to, TempFile& temp) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     Path name = temp_name::NewPathBeside(to);
-    UniqueHandle handle(::CreateFileW(name.c_str(), kTempAccess, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_HIDDEN, nullptr));
-    if (handle.valid()) {
+    const HANDLE handle = FileCallsInUse().createFile(name.c_str(), kTempAccess, FILE_SHARE_READ, nullptr,
+                                                      CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
       temp.Take(std::move(name));
-      temp.Hold(std::move(handle));
+      temp.Hold(handle);
       return kSuccess;
     }
     if (::GetLastError() != ERROR_FILE_EXISTS) return ::GetLastError();
@@ -242,18 +298,20 @@ DWORD CopyToTempBeside(const Path& from, const Path& to, TempFile& temp, const C
   return ERROR_FILE_EXISTS;
 }
 
-// Opens the copied temporary file with the handle that holds it until the
-// rename. A scanner that opened it when the copy closed it may refuse the
-// sharing for a moment: that is waited out.
+// Opens the temporary file with the handle that holds it until the rename.
+DWORD HoldTemp(TempFile& temp) {
+  const HANDLE handle = FileCallsInUse().createFile(temp.path().c_str(), kTempAccess, FILE_SHARE_READ, nullptr,
+                                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return ::GetLastError();
+  temp.Hold(handle);
+  return kSuccess;
+}
+
+// Holds the copied temporary file. A scanner that opened it when the copy
+// closed it may refuse the sharing for a moment: that is waited out.
 DWORD HoldCopiedTemp(TempFile& temp, Waits& waits) {
   for (;;) {
-    UniqueHandle handle(FileCallsInUse().createFile(temp.path().c_str(), kTempAccess, FILE_SHARE_READ, nullptr,
-                                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (handle.valid()) {
-      temp.Hold(std::move(handle));
-      return kSuccess;
-    }
-    const DWORD error = ::GetLastError();
+    const DWORD error = HoldTemp(temp);
     if (error != ERROR_SHARING_VIOLATION || !waits.Next()) return error;
   }
 }
@@ -262,9 +320,12 @@ DWORD HoldCopiedTemp(TempFile& temp, Waits& waits) {
 // copy written over an existing file keeps them; a new file keeps the ones
 // it inherited from the folder. Protected permissions stay protected;
 // inherited entries are inherited anew from the same folder. Where the old
-// permissions cannot be read or set (a share or a file system without them)
-// the copy goes on with the inherited ones, as before.
-void CarryPermissions(const Path& replaced, HANDLE temp) {
+// permissions cannot be read or set (a share or a file system without them,
+// a share whose "Change" permission does not give the right to change
+// permissions) the copy goes on with the inherited ones. That right,
+// WRITE_DAC, is asked for only here, on a handle of its own: permissions lie
+// outside the sharing that the handle holding the file sets.
+void CarryPermissions(const Path& replaced, const Path& temp) {
   PACL dacl = nullptr;
   LocalMemory<void> descriptor;
   if (::GetNamedSecurityInfoW(replaced.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
@@ -277,7 +338,10 @@ void CarryPermissions(const Path& replaced, HANDLE temp) {
   const SECURITY_INFORMATION which =
       DACL_SECURITY_INFORMATION | ((control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION
                                                                        : UNPROTECTED_DACL_SECURITY_INFORMATION);
-  ::SetSecurityInfo(temp, SE_FILE_OBJECT, which, nullptr, nullptr, dacl, nullptr);
+  const UniqueHandle writer(FileCallsInUse().createFile(temp.c_str(), WRITE_DAC | READ_CONTROL, kFullSharing,
+                                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!writer.valid()) return;
+  ::SetSecurityInfo(writer.get(), SE_FILE_OBJECT, which, nullptr, nullptr, dacl, nullptr);
 }
 
 LARGE_INTEGER AsLarge(const FILETIME& time) {
@@ -294,18 +358,49 @@ struct Finish {
   std::optional<WIN32_FILE_ATTRIBUTE_DATA> times;
 };
 
-// Sets the attributes and the times through the handle (times left at zero
-// stay as they are), then flushes the file to the disk.
-DWORD FinishAndFlush(HANDLE file, const Finish& finish) {
-  FILE_BASIC_INFO info{};
+DWORD Flush(HANDLE file) { return FileCallsInUse().flushFileBuffers(file) ? kSuccess : ::GetLastError(); }
+
+// Sets times and attributes through the handle; a time left at zero, and
+// attributes left at zero, stay as they are.
+DWORD SetBasicInfo(HANDLE file, FILE_BASIC_INFO info) {
+  return ::SetFileInformationByHandle(file, FileBasicInfo, &info, sizeof info) ? kSuccess : ::GetLastError();
+}
+
+// The source's times through the handle, the file staying hidden, then the
+// flush that puts the contents on the disk before any name points at them.
+DWORD SetTimesAndFlush(HANDLE file, const Finish& finish) {
   if (finish.times) {
+    FILE_BASIC_INFO info{};
     info.CreationTime = AsLarge(finish.times->ftCreationTime);
     info.LastAccessTime = AsLarge(finish.times->ftLastAccessTime);
     info.LastWriteTime = AsLarge(finish.times->ftLastWriteTime);
+    if (const DWORD error = SetBasicInfo(file, info)) return error;
   }
-  info.FileAttributes = finish.attributes;
-  if (!::SetFileInformationByHandle(file, FileBasicInfo, &info, sizeof info)) return ::GetLastError();
-  return ::FlushFileBuffers(file) ? kSuccess : ::GetLastError();
+  return Flush(file);
+}
+
+// The temporary file's attributes: through the handle while it is held, by
+// name otherwise (setting attributes lies outside any sharing).
+DWORD SetAttributes(const TempFile& temp, DWORD attributes) {
+  if (temp.held()) {
+    FILE_BASIC_INFO info{};
+    info.FileAttributes = attributes;
+    return SetBasicInfo(temp.handle(), info);
+  }
+  return ::SetFileAttributesW(temp.path().c_str(), attributes) ? kSuccess : ::GetLastError();
+}
+
+// One try of the rename. The temporary file gets its final attributes right
+// before it, so that the rename gives them to the installed file at once (a
+// kill or a power cut then never leaves it hidden, which every later copy
+// would refuse), and is hidden again when the rename is refused, for the
+// waits and the removal.
+template <typename Rename>
+DWORD ShownForTheRename(const TempFile& temp, DWORD attributes, Rename rename) {
+  if (const DWORD error = SetAttributes(temp, attributes)) return error;
+  const DWORD error = rename();
+  if (error != kSuccess) SetAttributes(temp, FILE_ATTRIBUTE_HIDDEN);
+  return error;
 }
 
 // The rename through the handle with POSIX semantics: it replaces `to` even
@@ -326,33 +421,49 @@ DWORD RenameByHandle(HANDLE file, const Path& to) {
   return renamed ? kSuccess : ::GetLastError();
 }
 
-DWORD RenameByName(const Path& temp, const Path& to) {
-  const BOOL moved =
-      FileCallsInUse().moveFileEx(temp.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-  return moved ? kSuccess : ::GetLastError();
+// The rename by name, for the file systems and systems without the rename
+// through the handle. MoveFileExW opens the file for deletion itself, which
+// the holding handle's sharing forbids: the handle is closed for the call,
+// and the file held again when the call is refused, for the waits and for
+// its removal. MOVEFILE_WRITE_THROUGH makes MoveFileExW flush a move that it
+// makes as a copy and a delete (to another volume); it does not flush a
+// rename within one folder, which this is, and nothing else here does: on
+// FAT and exFAT that rename reaches the disk when the system writes the
+// folder out.
+DWORD RenameByName(TempFile& temp, const Path& to) {
+  temp.LetGo();
+  if (FileCallsInUse().moveFileEx(temp.path().c_str(), to.c_str(),
+                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return kSuccess;
+  }
+  const DWORD error = ::GetLastError();
+  HoldTemp(temp);
+  return error;
 }
 
 // Renames the finished temporary file over `to`, through its handle, or by
-// name with write-through where the system refuses that form. Refusals that
-// pass (MayPass) are tried again after each wait; the last failure's reason
-// is kInUseReason with the names of the programs that hold `to` when another
-// program has it in use, the system's text otherwise. `to` denied by its permissions fails at once.
-Outcome RenameOver(TempFile& temp, const Path& to, Waits& waits) {
+// name where the system refuses that form. Refusals that pass (MayPass) are
+// tried again after each wait; the last failure's reason is kInUseReason with
+// the names of the programs that hold `to` when another program has it in
+// use, the system's text otherwise. `to` denied by its permissions fails at
+// once. After the rename through the handle, the handle is flushed once more,
+// for the renamed file's metadata; a failed flush is a failed copy: the file
+// is in place, but not known to be on the disk.
+Outcome RenameOver(TempFile& temp, const Path& to, DWORD attributes, Waits& waits) {
   bool byHandle = true;
   for (;;) {
-    DWORD error = byHandle ? RenameByHandle(temp.handle(), to) : RenameByName(temp.path(), to);
+    const DWORD error = ShownForTheRename(temp, attributes, [&] {
+      return byHandle ? RenameByHandle(temp.handle(), to) : RenameByName(temp, to);
+    });
     if (byHandle && RenameFormRefused(error)) {
-      // MoveFileExW opens the file for deletion itself, which the handle's
-      // sharing forbids.
       byHandle = false;
-      temp.CloseHandle();
       continue;
     }
     if (error == kSuccess) {
-      // The rename through the handle reaches the disk with the handle's flush.
-      if (byHandle) ::FlushFileBuffers(temp.handle());
       temp.Renamed();
-      return {};
+      if (!byHandle) return {};
+      const DWORD flushError = Flush(temp.handle());
+      return flushError == kSuccess ? Outcome{} : Failed(flushError);
     }
     if (!MayPass(error) || (error == ERROR_ACCESS_DENIED && DeniedByPermissions(to))) return Failed(error);
     if (!waits.Next()) {
@@ -370,11 +481,12 @@ Path ForLongNames(const Path& path) {
 }
 
 // The steps both replacements share once the temporary file is held: the
-// old file's permissions, the attributes and times, the flush, the rename.
+// old file's permissions, the times, the flush, the rename with the final
+// attributes.
 Outcome FinishAndRename(TempFile& temp, const Path& to, const Finish& finish, Waits& waits) {
-  if (::GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES) CarryPermissions(to, temp.handle());
-  if (const DWORD error = FinishAndFlush(temp.handle(), finish)) return Failed(error);
-  return RenameOver(temp, to, waits);
+  if (::GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES) CarryPermissions(to, temp.path());
+  if (const DWORD error = SetTimesAndFlush(temp.handle(), finish)) return Failed(error);
+  return RenameOver(temp, to, finish.attributes, waits);
 }
 
 DWORD WriteAll(HANDLE handle, std::string_view bytes) {
@@ -387,10 +499,12 @@ DWORD WriteAll(HANDLE handle, std::string_view bytes) {
   return kSuccess;
 }
 
-// The attributes that a copy carries over, as CopyFile does.
-constexpr DWORD kCopiedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN |
-                                    FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                                    FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+// The attributes that a copy carries over, as CopyFile does, but the
+// read-only one: a release file that carries it (burned on a CD, protected on
+// the server) would be installed read-only, and every later update of it
+// refused.
+constexpr DWORD kCopiedAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 Finish FinishOfCopy(const WIN32_FILE_ATTRIBUTE_DATA& source) {
   Finish finish;

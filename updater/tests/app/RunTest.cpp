@@ -242,9 +242,12 @@ TEST(UpdateRun, CopiesOnlyPlainFilesOfTheReleaseInCaseBlindOrder) {
   EXPECT_EQ(WithoutTimes(run.lines), Header() + Copied("A.exe") + Copied("b.dll") + Copied("c.ini") +
                                          Copied("readonly.txt") + ExeDone() + Summary());
   EXPECT_EQ(TreeOf(box.BackOffice()), (std::vector<std::string>{"A.exe", "b.dll", "c.ini", "readonly.txt"}));
-  // Windows has only the read-only attribute: no write bit for anyone.
-  const fs::perms expected = kWindows ? fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read
-                                      : fs::perms::owner_read | fs::perms::group_read;
+  // Installed writable, so that the next release can replace it. Windows has
+  // only the read-only attribute: without it every write bit is set.
+  const fs::perms expected = kWindows ? fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                            fs::perms::group_write | fs::perms::others_read |
+                                            fs::perms::others_write
+                                      : fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
   EXPECT_EQ(fs::status(box.BackOffice() / "readonly.txt").permissions() & fs::perms::all, expected);
 }
 

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The built Pravex under the faults users meet: a disk that fills up during a
-# copy, a read-only installation, read-only installed files, a release file
-# removed during the pause, kills during a copy followed by a clean run, and
+# copy, a read-only installation, read-only installed files, a read-only
+# release file installed and then updated, a release file removed during the
+# pause, kills during a copy followed by a clean run, and
 # a log that can be saved nowhere. Each case runs the program in a private
 # mount namespace in which /mnt is a folder of its own, under one Xvfb.
 # After each: every installed file is its old or its new version byte for
@@ -140,6 +141,20 @@ check '[ "$status" -eq 1 ]'
 check 'is_old ro.dll && is_new rw.dll'
 check 'failed_line ro.dll "Permission denied"'
 check '[ -e "$dir/after/ledgerexport.exe" ] && [ ! -e "$dir/after/stockreport.exe" ]'
+
+# --- A read-only release file (burned on a CD, protected on the server):
+# installed with its owner's write permission, so that the next release,
+# read-only as well, replaces it.
+new_case read-only-release
+release_file ro.dll "first ro"
+chmod 0444 "$release/ro.dll"
+run_case ""
+check '[ "$status" -eq 0 ] && [ "$(cat "$dir/after/ro.dll")" = "first ro" ]'
+check '[ "$(stat -c %a "$target/ro.dll")" = 644 ]'
+release_file ro.dll "second ro"
+chmod 0444 "$release/ro.dll"
+run_case ""
+check '[ "$status" -eq 0 ] && is_new ro.dll'
 
 # --- A release file removed during the pause after the copy before it.
 new_case release-file-removed

@@ -202,6 +202,27 @@ check 'log_lines | grep -q "^\*\*\* Erro: Não foi possível copiar \"b.dll\": .
 check 'log_lines | grep -qx "ATUALIZAÇÃO CONCLUÍDA COM ERROS"'
 check 'log_lines | grep -qx "Arquivos não copiados: 1"'
 
+# --- a read-only release file (burned on a CD, protected on the server; no
+# write bit is read-only to Wine): installed writable, so that a second run
+# with a new release, read-only as well, replaces it ------------------------
+new_case read-only-release
+target=$drive_c/Norvale/GTarvo
+mkdir -p "$target"
+echo "first" >"$release/ro.dll"
+chmod 0444 "$release/ro.dll"
+start
+finish
+check '[ "$status" -eq 0 ] && [ "$(cat "$target/ro.dll")" = "first" ]'
+check '[ "$(stat -c %A "$target/ro.dll" | cut -c3)" = w ]'
+chmod 0644 "$release/ro.dll"
+echo "second" >"$release/ro.dll"
+chmod 0444 "$release/ro.dll"
+rm -f "$log_file"
+start
+finish
+check '[ "$status" -eq 0 ] && [ "$(cat "$target/ro.dll")" = "second" ]'
+check 'log_lines | grep -qx "\"ro.dll\" copiado"'
+
 # --- a file in use: another Wine process holds the installed file open for
 # longer than the five retries --------------------------------------------
 new_case in-use

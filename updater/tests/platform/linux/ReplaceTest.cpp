@@ -42,13 +42,14 @@ using linux_test::SetMode;
 using linux_test::WithoutPrivileges;
 using platform_test::SafeCopy;
 
+// All but the owner's write permission, which the installed copy keeps.
 TEST_F(SafeCopy, KeepsPermissionBits) {
   SetMode(from(), 0751);
   ASSERT_TRUE(platform::CopyFileReplacing(from(), to()).ok);
   EXPECT_EQ(ModeOf(to()), 0751u);
   SetMode(from(), 0444);
   ASSERT_TRUE(platform::CopyFileReplacing(from(), to()).ok);
-  EXPECT_EQ(ModeOf(to()), 0444u);
+  EXPECT_EQ(ModeOf(to()), 0644u);
 }
 
 TEST_F(SafeCopy, ReplacesADestinationLinkInsteadOfWritingThroughIt) {

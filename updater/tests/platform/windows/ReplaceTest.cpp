@@ -109,7 +109,9 @@ class ReplaceSeam : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = FileCallsInUse();
-    FileCallsInUse() = {FakeCreateFile, FakeSetFileInformation, FakeMoveFileEx, ::CopyFileExW};
+    FileCallsInUse().createFile = FakeCreateFile;
+    FileCallsInUse().setFileInformationByHandle = FakeSetFileInformation;
+    FileCallsInUse().moveFileEx = FakeMoveFileEx;
     script = Script{};
   }
   void TearDown() override { FileCallsInUse() = saved_; }
@@ -276,15 +278,17 @@ TEST(WindowsSafeCopy, CopiesToDestinationsPastMaxPath) {
 // ---------------------------------------------------------------------------
 // Attributes and destinations in use, for real
 
-TEST(WindowsSafeCopy, GivesTheCopyTheSourcesAttributesAsCopyFileDoes) {
+// All but the read-only one, with which every later update of the installed
+// file would be refused.
+TEST(WindowsSafeCopy, GivesTheCopyTheSourcesAttributesButReadOnly) {
   TempFolder dir;
   MakeTree(dir.path(), {{"release/a.dll", "new"}, {"target/a.dll", "old"}});
-  SetAttributes(dir / "release/a.dll", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
+  SetAttributes(dir / "release/a.dll", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM);
   const platform::Outcome outcome =
       platform::CopyFileReplacing(dir / "release/a.dll", dir / "target/a.dll");
   ASSERT_TRUE(outcome.ok) << outcome.reason;
-  EXPECT_EQ(AttributesOf(dir / "target/a.dll") & FILE_ATTRIBUTE_READONLY,
-            DWORD{FILE_ATTRIBUTE_READONLY});
+  EXPECT_EQ(AttributesOf(dir / "target/a.dll") & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_SYSTEM),
+            DWORD{FILE_ATTRIBUTE_SYSTEM});
   MakeWritable(dir / "release/a.dll");
   MakeWritable(dir / "target/a.dll");
   EXPECT_EQ(ReadTree(dir / "target"), (Tree{{"a.dll", "new"}}));
