@@ -311,7 +311,10 @@ if may_be_namespace_root; then
   unreadable='*** Erro: Não foi possível ler a pasta "\\nvserver\releases\release\'
   check 'log_lines | grep -qF "$unreadable\": "'
   check 'log_lines | grep -qF "${unreadable}NFe\\\": "'
-  check 'log_lines | grep -qx "ATUALIZAÇÃO CONCLUÍDA COM ERROS" && log_lines | grep -qx "Arquivos não copiados: 2"'
+  # Whether the release has a dlls cannot be known in a folder that cannot be
+  # listed (Wine looks the name up by listing it): that is a third error.
+  check 'log_lines | grep -qF "${unreadable}dlls\\\": "'
+  check 'log_lines | grep -qx "ATUALIZAÇÃO CONCLUÍDA COM ERROS" && log_lines | grep -qx "Arquivos não copiados: 3"'
 fi
 chmod 0755 "$release" "$release/NFe"
 
