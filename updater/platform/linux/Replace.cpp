@@ -132,14 +132,14 @@ bool KernelCopyUnsupported(int err) {
   return err == EXDEV || err == EINVAL || err == ENOSYS || err == EOPNOTSUPP || err == EBADF;
 }
 
-// In-kernel copies first (reflinks where the file system has them); plain
-// reads and writes where neither copy_file_range nor sendfile works. Every
-// call copies one slice at most, and the progress follows each.
-int CopyContents(int in, int out, const CopyProgress& progress) {
-  const linux_detail::KernelCalls& kernel = linux_detail::KernelCallsInUse();
-  bool anyCopied = false;
+// One kind of in-kernel copy, a slice per call, to the end of the file: 0
+// when the file is copied, an errno when the copy failed, kTryNext when this
+// kind of copy does not work here and nothing has been copied yet.
+constexpr int kTryNext = -1;
+template <typename CopySlice>
+int CopyInSlices(CopySlice copySlice, bool& anyCopied, const CopyProgress& progress) {
   for (;;) {
-    const ssize_t copied = kernel.copyFileRange(in, nullptr, out, nullptr, kSlice, 0);
+    const ssize_t copied = copySlice();
     if (copied == 0) return 0;
     if (copied > 0) {
       anyCopied = true;
@@ -148,20 +148,21 @@ int CopyContents(int in, int out, const CopyProgress& progress) {
     }
     if (errno == EINTR) continue;
     if (anyCopied || !KernelCopyUnsupported(errno)) return errno;
-    break;
+    return kTryNext;
   }
-  for (;;) {
-    const ssize_t sent = kernel.sendFile(out, in, nullptr, kSlice);
-    if (sent == 0) return 0;
-    if (sent > 0) {
-      anyCopied = true;
-      Report(progress);
-      continue;
-    }
-    if (errno == EINTR) continue;
-    if (anyCopied || !KernelCopyUnsupported(errno)) return errno;
-    break;
-  }
+}
+
+// In-kernel copies first (reflinks where the file system has them); plain
+// reads and writes where neither copy_file_range nor sendfile works. Every
+// call copies one slice at most, and the progress follows each.
+int CopyContents(int in, int out, const CopyProgress& progress) {
+  const linux_detail::KernelCalls& kernel = linux_detail::KernelCallsInUse();
+  bool anyCopied = false;
+  int result = CopyInSlices([&] { return kernel.copyFileRange(in, nullptr, out, nullptr, kSlice, 0); },
+                            anyCopied, progress);
+  if (result != kTryNext) return result;
+  result = CopyInSlices([&] { return kernel.sendFile(out, in, nullptr, kSlice); }, anyCopied, progress);
+  if (result != kTryNext) return result;
   return CopyByReadWrite(in, out, progress);
 }
 
