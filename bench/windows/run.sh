@@ -45,7 +45,7 @@ relink() {
     for (i = 1; i <= 2; i++) { split($i, t, "m"); s += t[1] * 60 + t[2] } printf "%.1f", s }')
   echo "$(( ($(date +%s%N) - start) / 1000000 )) $cpu"
 }
-echo "-- link time (one relink each, link-time optimisation included)"
+echo "-- link time (one relink each)"
 for target in Pravex:"$pravex" pravex_app_tests:"$tests" bare_window:"$bare"; do
   set -- $(relink "${target%%:*}" "${target#*:}")
   printf '   %-17s wall %5.1f s, processor %5.1f s\n' "${target%%:*}" "$(awk -v m="$1" 'BEGIN { print m / 1000 }')" "$2"
@@ -94,7 +94,8 @@ pravex_run() {
   cp "$pravex" "$work/d/Release/Pravex.exe"
   mkdir -p "$WINEPREFIX/drive_c/Norvale"
   cp -R updater/demo/installation "$install"
-  first_window 'D:\Release\Pravex.exe' '^Atualização dos Sistemas Norvale Tecnologia$'
+  # The title's accented letters reach X as Latin-1: matched by what is ASCII.
+  first_window 'D:\Release\Pravex.exe' '^Atualiza.* dos Sistemas Norvale Tecnologia$'
 }
 bare_run() { first_window "$bare" '^Pravex bench: empty window$'; }
 
