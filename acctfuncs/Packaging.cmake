@@ -95,11 +95,7 @@ set(CPACK_STRIP_FILES ON)
 if(WIN32)
   # One zip per architecture: a server loads only DLLs of its own bitness.
   set(CPACK_GENERATOR ZIP)
-  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-    set(CPACK_SYSTEM_NAME win32)
-  else()
-    set(CPACK_SYSTEM_NAME win64)
-  endif()
+  set(CPACK_SYSTEM_NAME ${NV_WINDOWS_ZIP_ARCH})
   # Both DLLs signed with Authenticode when ./x package is given a key.
   set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/CPackWindowsZip.cmake)
   set(CPACK_NV_SIGN_FILES Lumidra.dll LumidraUdr.dll)

@@ -3,4 +3,6 @@
 # Debian's wine32.
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(NV_MINGW_TRIPLET i686-w64-mingw32)
+# The architecture's name in the Windows zips' names.
+set(NV_WINDOWS_ZIP_ARCH win32)
 include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)

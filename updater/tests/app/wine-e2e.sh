@@ -109,6 +109,16 @@ wait_status() {
   fi
   wait "$pid" || status=$?
 }
+# Runs the release on the share as the root of a user namespace of its own,
+# with a Wine server started inside it (one outside would list every folder
+# as root), and then brings back the server the other cases share.
+run_from_share_as_namespace_root() {
+  "$server" -k 2>/dev/null || true
+  start '\\nvserver\releases\release\Pravex.exe' 'unshare -U -r'
+  finish
+  "$server" -k 2>/dev/null || true
+  "$server" -p </dev/null >/dev/null 2>&1
+}
 # The saved log as plain lines (unrtf writes Latin-1 and folds runs of blanks).
 log_lines() {
   unrtf --text "$log_file" 2>/dev/null | iconv -f ISO-8859-1 -t UTF-8 \
@@ -301,11 +311,7 @@ echo "beta" >"$release/NFe/beta.xml"
 chown 54321:54321 "$release" "$release/NFe"
 chmod 0711 "$release" "$release/NFe"
 if may_be_namespace_root; then
-  "$server" -k 2>/dev/null || true
-  start '\\nvserver\releases\release\Pravex.exe' 'unshare -U -r'
-  finish
-  "$server" -k 2>/dev/null || true
-  "$server" -p </dev/null >/dev/null 2>&1
+  run_from_share_as_namespace_root
   check '[ "$status" -eq 1 ]'
   check '[ ! -e "$target/alpha.dll" ] && [ -d "$target/NFe/schemas" ] && [ ! -e "$target/NFe/beta.xml" ]'
   unreadable='*** Erro: Não foi possível ler a pasta "\\nvserver\releases\release\'
@@ -331,11 +337,7 @@ echo "x" >"$release/dlls/x.dll"
 chown 54321:54321 "$release/dlls"
 chmod 0711 "$release/dlls"
 if may_be_namespace_root; then
-  "$server" -k 2>/dev/null || true
-  start '\\nvserver\releases\release\Pravex.exe' 'unshare -U -r'
-  finish
-  "$server" -k 2>/dev/null || true
-  "$server" -p </dev/null >/dev/null 2>&1
+  run_from_share_as_namespace_root
   check '[ "$status" -eq 1 ]'
   check '[ "$(cat "$target/alpha.dll")" = "new alpha" ] && [ ! -e "$target/dlls" ]'
   unreadable='*** Erro: Não foi possível ler a pasta "\\nvserver\releases\release\dlls\": '
