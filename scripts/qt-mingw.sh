@@ -42,11 +42,13 @@ upstream=${host_version%%+*}
 #   deprecated code, -disable-deprecated-up-to, is an option of Qt 6.5 and later only.)
 # - Source gaps: tablet events need wintab.h, which the +dfsg source lacks. Direct2D and
 #   DirectWrite go together in 6.4 (with only direct2d off, every program fails to link).
-#   freetype is off, so the offscreen platform is not built (tests use minimal or windows).
+#   FreeType is off by its feature (from 6.5 on, -no-freetype only turns away the system's
+#   copy and Qt builds its own), so the offscreen platform is not built either (the tests use
+#   minimal or windows).
 # - Modules the updater does not use: OpenGL, Vulkan, D-Bus, SQL, network, printing,
 #   concurrent, XML.
 # - Formats and texts it does not read or write: JPEG, GIF, ICO, PPM and XBM images, movies,
-#   PDF, pictures, Markdown and ODF; the mime database (nothing looks a type up by content).
+#   PDF, pictures, Markdown and ODF; MIME types and their database (nothing looks a type up).
 # - Widgets and dialogs it does not show (its window is check boxes, a group box, labels, two
 #   bars of its own, a rich-text panel with its context menu, and message boxes; the folder
 #   browser on Windows is the shell's): the graphics view and effects, main windows, docks,
@@ -65,14 +67,14 @@ upstream=${host_version%%+*}
 configure_options="-release -static -static-runtime -qt-host-path /usr
  -nomake examples -nomake tests -no-pkg-config
  -optimize-size -gc-binaries
- -no-feature-tabletevent -no-direct2d -no-feature-directwrite -no-freetype
+ -no-feature-tabletevent -no-direct2d -no-feature-directwrite -no-feature-freetype
  -no-opengl -no-feature-vulkan -no-dbus
  -no-feature-sql -no-feature-network -no-feature-printsupport -no-feature-concurrent -no-feature-xml
  -qt-zlib -qt-pcre -qt-doubleconversion -qt-libpng -qt-harfbuzz -no-icu
  -no-libjpeg -no-gif -no-ico -no-feature-imageformat_ppm -no-feature-imageformat_xbm
  -no-feature-movie -no-feature-pdf -no-feature-picture
  -no-feature-textmarkdownreader -no-feature-textmarkdownwriter -no-feature-textodfwriter
- -no-feature-mimetype-database
+ -no-feature-mimetype -no-feature-mimetype-database
  -no-feature-graphicsview -no-feature-graphicseffect -no-feature-mainwindow -no-feature-dockwidget
  -no-feature-toolbar -no-feature-toolbox -no-feature-menubar -no-feature-mdiarea
  -no-feature-tabwidget -no-feature-splitter -no-feature-stackedwidget -no-feature-itemviews
@@ -92,10 +94,14 @@ configure_options="-release -static -static-runtime -qt-host-path /usr
 
 # From Qt 6.5 on (Debian 13 has 6.8) the Windows platform plugin's font database is written for
 # DirectWrite whatever the feature says ("'IDWriteFontFace' does not name a type" without it),
-# so DirectWrite stays on there; MinGW-w64 has its headers.
+# and Gui's shared font code declares DirectWrite's font loader but defines it only with
+# Direct2D ("invalid application of 'sizeof' to incomplete type 'QCustomFontFileLoader'"
+# without it). Both stay on there, as in Qt's own Windows builds; MinGW-w64 has their headers.
+# The Direct2D platform plugin is then built too, and nothing links it.
 case "$upstream" in
   6.4.*) ;;
-  *) configure_options=$(printf '%s\n' "$configure_options" | sed 's/ -no-feature-directwrite//') ;;
+  *) configure_options=$(printf '%s\n' "$configure_options" \
+       | sed -e 's/ -no-direct2d//' -e 's/ -no-feature-directwrite//') ;;
 esac
 
 # Changes to Qt's source, after Debian's patches (their text is part of the cache's name):
@@ -106,7 +112,13 @@ esac
 # - 6.4's Windows Vista style (and the XP style beneath it) draws and polishes spin boxes, item
 #   views, tool bars and tab widgets without asking whether they are configured:
 #   qt-mingw/qt-6.4-windowsvista-features.patch puts each of those places under its feature.
+# - HarfBuzz is written to be compiled as one translation unit (its own harfbuzz.cc does
+#   that): each of its files instantiates the same font-table templates again, so Qt's one
+#   object per file makes it the dearest library of the build. One unity batch compiles the
+#   same sources with the same flags in about a fifth of the processor time.
 patch_source() {
+  printf '\nset_target_properties(BundledHarfbuzz PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)\n' \
+    >>"$1/src/3rdparty/harfbuzz-ng/CMakeLists.txt"
   sed -i '0,/^#include "qcommonstyle.h"/s//#include <QtCore\/qhash.h>\n&/' \
     "$1/src/widgets/styles/qcommonstyle_p.h"
   sed -i -e 's/^#include "qtoolbar.h"$/#if QT_CONFIG(toolbar)\n&/' \
