@@ -246,12 +246,14 @@ phase "installing"
   || { tail -n 40 "$work/install.log" >&2; exit 1; }
 # What the build cost, for the benchmark (bench/windows): wall seconds, and the processor
 # seconds (user + system) of everything this script ran; `times` prints the children's on
-# its second line, as minutes and seconds.
-times | awk -v wall=$(( $(date +%s) - started )) 'NR == 2 {
+# its second line, as minutes and seconds. (Not in a pipeline: a subshell has no children's
+# times of its own.)
+times >"$work/times"
+awk -v wall=$(( $(date +%s) - started )) 'NR == 2 {
   cpu = 0
   for (i = 1; i <= 2; i++) { split($i, t, "m"); cpu += t[1] * 60 + t[2] }
   printf "wall_s %d\nprocessor_s %d\n", wall, cpu
-}' >"$stage$prefix/.build-times"
+}' "$work/times" >"$stage$prefix/.build-times"
 printf 'qt6-base %s\nconfigure: %s\n' "$host_version" "$configure_options" >"$stage$prefix/.complete"
 rm -rf "$prefix"
 mv "$stage$prefix" "$prefix"
