@@ -49,7 +49,7 @@ upstream=${host_version%%+*}
 #   concurrent, XML.
 # - Formats and texts it does not read or write: JPEG, GIF, ICO, PPM and XBM images, movies,
 #   PDF, pictures, Markdown and ODF; MIME types and their database (nothing looks a type up).
-# - Widgets and dialogs it does not show (its window is check boxes, a group box, labels, two
+# - Widgets and dialogs it does not show (on 6.4 only, see below; its window is check boxes, a group box, labels, two
 #   bars of its own, a rich-text panel with its context menu, and message boxes; the folder
 #   browser on Windows is the shell's): the graphics view and effects, main windows, docks,
 #   tool bars and boxes, menu bars, MDI, tab widgets, splitters, stacked widgets, item views,
@@ -92,16 +92,23 @@ configure_options="-release -static -static-runtime -qt-host-path /usr
  -no-feature-commandlineparser
  -no-feature-jalalicalendar -no-feature-hijricalendar -no-feature-islamiccivilcalendar"
 
-# From Qt 6.5 on (Debian 13 has 6.8) the Windows platform plugin's font database is written for
-# DirectWrite whatever the feature says ("'IDWriteFontFace' does not name a type" without it),
-# and Gui's shared font code declares DirectWrite's font loader but defines it only with
-# Direct2D ("invalid application of 'sizeof' to incomplete type 'QCustomFontFileLoader'"
-# without it). Both stay on there, as in Qt's own Windows builds; MinGW-w64 has their headers.
-# The Direct2D platform plugin is then built too, and nothing links it.
+# From Qt 6.5 on (Debian 13 has 6.8):
+# - The Windows platform plugin's font database is written for DirectWrite whatever the feature
+#   says ("'IDWriteFontFace' does not name a type" without it), and Gui's shared font code
+#   declares DirectWrite's font loader but defines it only with Direct2D ("invalid application
+#   of 'sizeof' to incomplete type 'QCustomFontFileLoader'" without it). Both stay on there, as
+#   in Qt's own Windows builds; MinGW-w64 has their headers. The Direct2D platform plugin is
+#   then built too, and nothing links it.
+# - The Windows styles (now the "modernwindows" plugin, with the Windows 11 style) include and
+#   cast to radio buttons, input dialogs, item views, line edits, spin boxes, combo boxes, tab
+#   widgets, MDI areas, rubber bands, graphics views and more without asking whether they are
+#   configured, and 6.4's patch does not apply to them: the widgets and dialogs stay on there
+#   (the lines from the graphics view to desktop services above).
 case "$upstream" in
   6.4.*) ;;
   *) configure_options=$(printf '%s\n' "$configure_options" \
-       | sed -e 's/ -no-direct2d//' -e 's/ -no-feature-directwrite//') ;;
+       | sed -e 's/ -no-direct2d//' -e 's/ -no-feature-directwrite//' \
+             -e '/-no-feature-graphicsview/,/-no-feature-desktopservices/d') ;;
 esac
 
 # Changes to Qt's source, after Debian's patches (their text is part of the cache's name):
