@@ -8,13 +8,16 @@
 # machine a new one may name a display that clients cannot reach: a server
 # that has not answered within 5 seconds is kept until the next one has chosen
 # its number (so that the number is a fresh one) and then stopped; after three
-# tries the script ends, saying so.
+# tries the script ends, saying so. By default an X server resets itself
+# whenever its last client leaves (the check below, or one case's program
+# before the next); -noreset keeps it from doing so, so that no client of a
+# run meets a server in the middle of a reset.
 start_xvfb() {
   xvfb_stale=""
   for xvfb_try in 1 2 3; do
     : >"$1/display"
     exec 3>"$1/display"
-    Xvfb -displayfd 3 -screen 0 "${2:-800x600}x24" -nolisten tcp >>"$1/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${2:-800x600}x24" -nolisten tcp -noreset >>"$1/xvfb.log" 2>&1 &
     xvfb=$!
     exec 3>&-
     for _ in $(seq 50); do
