@@ -184,8 +184,10 @@ temps() { ls -A "$1" | grep '^\.big\.bin\.pravex-' || true; }
 aimed=0
 for delay in 0 0.02 0.05 0.1; do
   temps "$target" >"$dir/before"
-  # Waits for this run's own temporary file, then kills the program.
-  run_case "" 'for _ in $(seq 500); do
+  # Waits for this run's own temporary file, then kills the program. The
+  # program first starts and copies small.dll (a second at least), which a
+  # sanitized build on a loaded machine can stretch well past 5 seconds.
+  run_case "" 'for _ in $(seq 2000); do
                  ls -A /mnt/c/Norvale/GTarvo | grep "^\.big\.bin\.pravex-" | grep -qvxF -f "$1/before" && break
                  sleep 0.01
                done
