@@ -2,7 +2,9 @@
 // prompts and the exit status.
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -230,6 +232,11 @@ TEST(UpdateRun, CopiesOnlyPlainFilesOfTheReleaseInCaseBlindOrder) {
   WriteFile(box.Release() / "A.exe", "A");
   WriteFile(box.Release() / "c.ini", "c");
   WriteFile(box.Release() / ".hidden", "h");
+#ifdef _WIN32
+  // Windows hides by attribute, not by a leading dot (Wine 8 takes one for
+  // the attribute too, Wine 10 does not).
+  ASSERT_TRUE(::SetFileAttributesW((box.Release() / ".hidden").c_str(), FILE_ATTRIBUTE_HIDDEN));
+#endif
   WriteFile(box.Release() / "sub" / "inner.txt", "i");
   WriteFile(box.Release() / "readonly.txt", "r");
   fs::permissions(box.Release() / "readonly.txt", fs::perms::owner_read | fs::perms::group_read);

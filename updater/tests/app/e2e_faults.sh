@@ -182,7 +182,9 @@ old_file big.bin "old big"
 cp "$dir/old/big.bin" "$target/"
 temps() { ls -A "$1" | grep '^\.big\.bin\.pravex-' || true; }
 aimed=0
-for delay in 0 0.02 0.05 0.1; do
+# The delays stay short: the kernel copies the 96 MB in well under a tenth of a
+# second on some machines, and a kill after the copy aims at nothing.
+for delay in 0 0.005 0.01 0.02; do
   temps "$target" >"$dir/before"
   # Waits for this run's own temporary file, then kills the program. The
   # program first starts and copies small.dll (a second at least), which a
