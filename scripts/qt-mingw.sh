@@ -49,16 +49,17 @@ upstream=${host_version%%+*}
 #   concurrent, XML.
 # - Formats and texts it does not read or write: JPEG, GIF, ICO, PPM and XBM images, movies,
 #   PDF, pictures, Markdown and ODF; MIME types and their database (nothing looks a type up).
-# - Widgets and dialogs it does not show (on 6.4 only, see below; its window is check boxes, a group box, labels, two
-#   bars of its own, a rich-text panel with its context menu, and message boxes; the folder
-#   browser on Windows is the shell's): the graphics view and effects, main windows, docks,
-#   tool bars and boxes, menu bars, MDI, tab widgets, splitters, stacked widgets, item views,
-#   line edits, spin boxes, combo boxes, calendars, date and key editors, the LCD, the dial,
-#   radio and command-link buttons, the wizard, Qt's own file, colour, font, input, progress
-#   and error dialogs, splash screens, size grips, rubber bands, kinetic scrolling, gestures,
-#   "What's this?", menu and tooltip animations, style sheets, the undo framework and views,
-#   validators, models of items and of the file system, the system tray, desktop services.
-#   The tab bar and the tool button stay: the Windows Vista style refers to them.
+# - Widgets and dialogs it does not show, on 6.4 only (see below). Its window is check boxes, a
+#   group box, labels, two bars of its own, a rich-text panel with its context menu, and
+#   message boxes; the folder browser on Windows is the shell's. Off: the graphics view and
+#   effects, main windows, docks, tool bars and boxes, menu bars, MDI, tab widgets, splitters,
+#   stacked widgets, item views, line edits, spin boxes, combo boxes, calendars, date and key
+#   editors, the LCD, the dial, radio and command-link buttons, the wizard, Qt's own file,
+#   colour, font, input, progress and error dialogs, splash screens, size grips, rubber bands,
+#   kinetic scrolling, gestures, "What's this?", menu and tooltip animations, style sheets, the
+#   undo framework and views, validators, models of items and of the file system, the system
+#   tray, desktop services. The tab bar and the tool button stay: the Windows Vista style
+#   refers to them.
 # - Core parts it does not call: processes, shared memory and system semaphores, the command
 #   line parser, the Jalali, Hijri and Islamic civil calendars.
 # Kept on purpose: the themed Windows style (the window's look), Fusion (the style Qt falls
@@ -122,7 +123,8 @@ esac
 # - HarfBuzz is written to be compiled as one translation unit (its own harfbuzz.cc does
 #   that): each of its files instantiates the same font-table templates again, so Qt's one
 #   object per file makes it the dearest library of the build. One unity batch compiles the
-#   same sources with the same flags in about a fifth of the processor time.
+#   same sources with the same flags: 57 processor seconds on 6.4, where 6.8's build spent 430
+#   on it file by file. GCC then inlines differently at -Os: Pravex.exe grows by 290 KB.
 patch_source() {
   printf '\nset_target_properties(BundledHarfbuzz PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)\n' \
     >>"$1/src/3rdparty/harfbuzz-ng/CMakeLists.txt"
