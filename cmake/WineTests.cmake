@@ -9,9 +9,10 @@
 #  - creates the build's private Wine prefix (build/<preset>/wine) once, so
 #    that no test discovery during the build pays for it (it takes several
 #    seconds, more than gtest's discovery timeout);
-#  - adds the CTest fixture `Wine`: test wine.start starts a Wine server
-#    before the tests and wine.stop stops it after them, so that a test costs
-#    a fraction of a second instead of seconds;
+#  - adds the CTest fixture `Wine`: test wine.start starts a Wine server and
+#    holds Wine's desktop open before the tests, and wine.stop stops both
+#    after them, so that a test costs a fraction of a second instead of
+#    seconds and no test's output is held open by Wine's explorer;
 #  - makes every test that gtest discovers require that fixture. A test added
 #    with add_test that runs a Windows program sets
 #    FIXTURES_REQUIRED Wine itself.
@@ -79,7 +80,10 @@ function(_nv_wine_tests_finish)
     execute_process(COMMAND ${NV_WINE_RUN} --stop)
   endif()
 
-  add_test(NAME wine.start COMMAND ${NV_WINE_RUN} --start)
+  # Wine's desktop, held open from wine.start to wine.stop (see the holder).
+  add_executable(wine_desktop_holder ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/WineDesktopHolder.cpp)
+  target_link_libraries(wine_desktop_holder PRIVATE user32)
+  add_test(NAME wine.start COMMAND ${NV_WINE_RUN} --start $<TARGET_FILE:wine_desktop_holder>)
   add_test(NAME wine.stop COMMAND ${NV_WINE_RUN} --stop)
   set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP Wine)
   set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP Wine)
