@@ -125,9 +125,23 @@ esac
 #   object per file makes it the dearest library of the build. One unity batch compiles the
 #   same sources with the same flags: 57 processor seconds on 6.4, where 6.8's build spent 430
 #   on it file by file. GCC then inlines differently at -Os: Pravex.exe grows by 290 KB.
+# - Regular expressions are interpreted, not compiled to machine code: PCRE2's JIT compiler
+#   (145 KB of Pravex.exe) is switched off by its own macro, as Qt does on Windows on ARM.
+#   Qt's own uses of QRegularExpression are few and short; the results are the same.
+# - The images of the common style and of the macOS style are left out of Widgets' resources
+#   (360 KB of Pravex.exe). They are the fallback of QStyle::standardIcon and of the Mac's dock
+#   buttons; on Windows the platform theme gives the icons a program shows (the message boxes'
+#   among them, from the system), and the program shows no other standard icon. (6.4's
+#   QApplication loads the common style's resource by name: that call goes too.)
 patch_source() {
   printf '\nset_target_properties(BundledHarfbuzz PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)\n' \
     >>"$1/src/3rdparty/harfbuzz-ng/CMakeLists.txt"
+  printf '\ntarget_compile_definitions(BundledPcre2 PRIVATE PCRE2_DISABLE_JIT)\n' \
+    >>"$1/src/3rdparty/pcre2/CMakeLists.txt"
+  sed -i -e 's/^qt_internal_add_resource(Widgets "qstyle"$/set(qstyle_resource_files)\n&/' \
+    -e 's/^qt_internal_add_resource(Widgets "qstyle1"$/set(qstyle1_resource_files)\n&/' \
+    "$1/src/widgets/CMakeLists.txt"
+  sed -i '/^    Q_INIT_RESOURCE(qstyle);$/d' "$1/src/widgets/kernel/qapplication.cpp"
   sed -i '0,/^#include "qcommonstyle.h"/s//#include <QtCore\/qhash.h>\n&/' \
     "$1/src/widgets/styles/qcommonstyle_p.h"
   sed -i -e 's/^#include "qtoolbar.h"$/#if QT_CONFIG(toolbar)\n&/' \
