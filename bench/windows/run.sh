@@ -25,7 +25,8 @@ tests=$top/$build/updater/tests/app/pravex_app_tests.exe
 mib() { awk -v b="$1" 'BEGIN { printf "%.2f MiB", b / 1048576 }'; }
 echo "-- size (stripped, static Qt $(basename "$qt"))"
 p=$(stat -c %s "$pravex"); b=$(stat -c %s "$bare")
-echo "   Pravex.exe $(mib "$p"), an empty Qt window $(mib "$b"), ratio $(awk -v p="$p" -v b="$b" 'BEGIN { printf "%.2fx", p / b }') (goal: Pravex.exe at most 10 MiB)"
+echo "   Pravex.exe $p bytes ($(mib "$p")), an empty Qt window $b bytes ($(mib "$b")), ratio $(awk -v p="$p" -v b="$b" 'BEGIN { printf "%.2fx", p / b }')"
+echo "   goal: Pravex.exe at most 10 MB (10,000,000 bytes): $([ "$p" -le 10000000 ] && echo met || echo missed)"
 
 echo "-- the Qt build (scripts/qt-mingw.sh, on the machine that built the cache)"
 if [ -f "$qt/.build-times" ]; then
