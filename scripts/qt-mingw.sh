@@ -131,8 +131,8 @@ esac
 # - The images of the common style and of the macOS style are left out of Widgets' resources
 #   (360 KB of Pravex.exe). They are the fallback of QStyle::standardIcon and of the Mac's dock
 #   buttons; on Windows the platform theme gives the icons a program shows (the message boxes'
-#   among them, from the system), and the program shows no other standard icon. (6.4's
-#   QApplication loads the common style's resource by name: that call goes too.)
+#   among them, from the system), and the program shows no other standard icon. (QApplication
+#   loads the common style's resource by name: that call goes too.)
 patch_source() {
   printf '\nset_target_properties(BundledHarfbuzz PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)\n' \
     >>"$1/src/3rdparty/harfbuzz-ng/CMakeLists.txt"
