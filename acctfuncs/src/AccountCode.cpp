@@ -43,7 +43,8 @@ char* KeepDigitsAndDots(char* text) {
 bool ParseLevels(const char* text, LevelVector& levels) {
   scan::Levels read;
   const bool fits = scan::ReadLevels(text, read);
-  for (std::size_t k = 0; k < kLevelCount; ++k) levels[k] = static_cast<std::int32_t>(read.value[k]);
+  for (std::size_t k = 0; k < kLevelCount; ++k)
+    levels[k] = static_cast<std::int32_t>(read.value[k]);
   return fits;
 }
 

@@ -46,8 +46,8 @@ inline bool ReadLevels(const char* text, Levels& levels) {
 // Decimal digits of value, at least 1.
 inline unsigned DigitCount(std::uint32_t value) {
   return 1u + (value >= 10u) + (value >= 100u) + (value >= 1000u) + (value >= 10000u) +
-         (value >= 100000u) + (value >= 1000000u) + (value >= 10000000u) +
-         (value >= 100000000u) + (value >= 1000000000u);
+         (value >= 100000u) + (value >= 1000000u) + (value >= 10000000u) + (value >= 100000000u) +
+         (value >= 1000000000u);
 }
 
 inline constexpr char kDigitPairs[] =
@@ -91,4 +91,3 @@ inline char* WriteFitting(const Levels& code, const Levels& mask, char* out) {
 }
 
 }  // namespace lumidra::scan
-

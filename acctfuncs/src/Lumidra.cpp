@@ -66,7 +66,9 @@
 // The legacy external-function front end: the server calls these by name.
 extern "C" {
 
-char* LUMIDRA_CALL PlnCtaFormat(char* code, const char* mask) { return lumidra::FormatCode(code, mask); }
+char* LUMIDRA_CALL PlnCtaFormat(char* code, const char* mask) {
+  return lumidra::FormatCode(code, mask);
+}
 char* LUMIDRA_CALL PlnCtaMain(char* code) { return lumidra::ParentCode(code); }
 char* LUMIDRA_CALL PlnCtaRoot(char* code) { return lumidra::RootCode(code); }
 

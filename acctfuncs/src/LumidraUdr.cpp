@@ -42,7 +42,8 @@ class ArgumentBuffer {
     const std::size_t given = value.length < kTextBytes ? value.length : kTextBytes;
     const void* nul = std::memchr(value.str, '\0', given);
     const std::size_t length =
-        nul == nullptr ? given : static_cast<std::size_t>(static_cast<const char*>(nul) - value.str);
+        nul == nullptr ? given
+                       : static_cast<std::size_t>(static_cast<const char*>(nul) - value.str);
     std::memcpy(chars_, value.str, length);
     chars_[length] = '\0';
   }
@@ -83,45 +84,33 @@ void RunCut(char* (*cut)(char*), const In& in, Out& out) {
 // The parameters are taken as VARCHAR(110) CHARACTER SET NONE whatever the
 // declaration says; the engine converts to them, or refuses a longer value.
 FB_UDR_BEGIN_FUNCTION(PlnCtaFormat)
-  FB_UDR_MESSAGE(InMessage,
-    (FB_INTL_VARCHAR(kTextBytes, kCharsetNone), code)
-    (FB_INTL_VARCHAR(kTextBytes, kCharsetNone), mask)
-  );
-  FB_UDR_MESSAGE(OutMessage,
-    (FB_INTL_VARCHAR(kTextBytes, kCharsetNone), result)
-  );
+FB_UDR_MESSAGE(InMessage, (FB_INTL_VARCHAR(kTextBytes, kCharsetNone),
+                           code)(FB_INTL_VARCHAR(kTextBytes, kCharsetNone), mask));
+FB_UDR_MESSAGE(OutMessage, (FB_INTL_VARCHAR(kTextBytes, kCharsetNone), result));
 
-  FB_UDR_EXECUTE_FUNCTION {
-    if (in->codeNull || in->maskNull) {
-      out->resultNull = FB_TRUE;
-      return;
-    }
-    ArgumentBuffer code(in->code);
-    ArgumentBuffer mask(in->mask);
-    SetResult(lumidra::FormatCode(code.data(), mask.data()), out->result, out->resultNull);
+FB_UDR_EXECUTE_FUNCTION {
+  if (in->codeNull || in->maskNull) {
+    out->resultNull = FB_TRUE;
+    return;
   }
+  ArgumentBuffer code(in->code);
+  ArgumentBuffer mask(in->mask);
+  SetResult(lumidra::FormatCode(code.data(), mask.data()), out->result, out->resultNull);
+}
 FB_UDR_END_FUNCTION
 
 FB_UDR_BEGIN_FUNCTION(PlnCtaMain)
-  FB_UDR_MESSAGE(InMessage,
-    (FB_INTL_VARCHAR(kTextBytes, kCharsetNone), code)
-  );
-  FB_UDR_MESSAGE(OutMessage,
-    (FB_INTL_VARCHAR(kTextBytes, kCharsetNone), result)
-  );
+FB_UDR_MESSAGE(InMessage, (FB_INTL_VARCHAR(kTextBytes, kCharsetNone), code));
+FB_UDR_MESSAGE(OutMessage, (FB_INTL_VARCHAR(kTextBytes, kCharsetNone), result));
 
-  FB_UDR_EXECUTE_FUNCTION { RunCut(lumidra::ParentCode, *in, *out); }
+FB_UDR_EXECUTE_FUNCTION { RunCut(lumidra::ParentCode, *in, *out); }
 FB_UDR_END_FUNCTION
 
 FB_UDR_BEGIN_FUNCTION(PlnCtaRoot)
-  FB_UDR_MESSAGE(InMessage,
-    (FB_INTL_VARCHAR(kTextBytes, kCharsetNone), code)
-  );
-  FB_UDR_MESSAGE(OutMessage,
-    (FB_INTL_VARCHAR(kTextBytes, kCharsetNone), result)
-  );
+FB_UDR_MESSAGE(InMessage, (FB_INTL_VARCHAR(kTextBytes, kCharsetNone), code));
+FB_UDR_MESSAGE(OutMessage, (FB_INTL_VARCHAR(kTextBytes, kCharsetNone), result));
 
-  FB_UDR_EXECUTE_FUNCTION { RunCut(lumidra::RootCode, *in, *out); }
+FB_UDR_EXECUTE_FUNCTION { RunCut(lumidra::RootCode, *in, *out); }
 FB_UDR_END_FUNCTION
 
 #pragma GCC diagnostic pop

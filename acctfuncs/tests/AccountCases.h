@@ -25,6 +25,8 @@ struct CutCase {
   std::string_view rootBuffer;
 };
 
+// The tables keep their hand-made layout: one case a line.
+// clang-format off
 inline constexpr FormatCase kFormatExamples[] = {
     {"1.2.3", "9.99.999", "1.02.003"},
     {"1.01.003", "9.99.999", "1.01.003"},
@@ -117,5 +119,6 @@ inline constexpr CutCase kCutEdgeCases[] = {
     {"123.456789012345678901234567890", "123", "123\0" "456789012345678901234567890\0"sv,
      "123", "123\0" "456789012345678901234567890\0"sv},
 };
+// clang-format on
 
 }  // namespace lumidra::cases

@@ -25,11 +25,20 @@ struct FilterCase {
 TEST(KeepDigitsAndDots, FiltersInPlaceAndLeavesTheBytesBehind) {
   const FilterCase cases[] = {
       {"1.02.003", "1.02.003\0"sv},
-      {"..1.2", "1.2\0" "2\0"sv},
-      {"A1 .-2x", "1.2\0" "-2x\0"sv},
+      {"..1.2",
+       "1.2\0"
+       "2\0"sv},
+      {"A1 .-2x",
+       "1.2\0"
+       "-2x\0"sv},
       {"1..2.", "1..2.\0"sv},
-      {"\xE9\x80" "7", "7\0" "7\0"sv},
-      {"ABC", "\0" "BC\0"sv},
+      {"\xE9\x80"
+       "7",
+       "7\0"
+       "7\0"sv},
+      {"ABC",
+       "\0"
+       "BC\0"sv},
       {"...", "\0..\0"sv},
       {"", "\0"sv},
   };
@@ -93,9 +102,11 @@ TEST(WriteDigits, PadsWithZerosToTheWidth) {
     std::string_view text;
   };
   const Case cases[] = {
-      {3, 3, "003"},    {3, 1, "3"},     {0, 1, "0"},       {0, 3, "000"},
-      {45, 2, "45"},    {99, 3, "099"},  {100, 3, "100"},   {10, 5, "00010"},
-      {1, 10, "0000000001"},             {2147483647, 10, "2147483647"},
+      {3, 3, "003"},         {3, 1, "3"},
+      {0, 1, "0"},           {0, 3, "000"},
+      {45, 2, "45"},         {99, 3, "099"},
+      {100, 3, "100"},       {10, 5, "00010"},
+      {1, 10, "0000000001"}, {2147483647, 10, "2147483647"},
   };
   for (const auto& c : cases) {
     constexpr std::size_t kRoom = 12;
@@ -110,7 +121,8 @@ TEST(WriteDigits, PadsWithZerosToTheWidth) {
 
 TEST(DigitCount, CountsTheDecimalDigits) {
   const std::pair<std::uint32_t, unsigned> cases[] = {
-      {0, 1}, {9, 1}, {10, 2}, {99, 2}, {100, 3}, {999999999, 9}, {1000000000, 10}, {2147483647, 10}};
+      {0, 1},   {9, 1},         {10, 2},          {99, 2},
+      {100, 3}, {999999999, 9}, {1000000000, 10}, {2147483647, 10}};
   for (const auto& [value, digits] : cases) EXPECT_EQ(scan::DigitCount(value), digits) << value;
 }
 

@@ -46,7 +46,8 @@ inline void ExpectFormatCases(const Functions& f, std::span<const cases::FormatC
     ASSERT_EQ(result, code.data());
     const std::string_view expected(c.result);
     EXPECT_EQ(code.text(), expected);
-    EXPECT_EQ(code.bytes().substr(expected.size() + 1), std::string_view(before).substr(expected.size() + 1));
+    EXPECT_EQ(code.bytes().substr(expected.size() + 1),
+              std::string_view(before).substr(expected.size() + 1));
   }
 }
 

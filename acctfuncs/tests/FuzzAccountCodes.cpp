@@ -48,7 +48,8 @@ void FuzzFormat(std::string_view code, std::string_view mask) {
   Require(result == codeBuffer.data());
   const std::string_view text = codeBuffer.text();
   Require(!text.empty() && OnlyDigitsAndDots(text));
-  Require(codeBuffer.bytes().substr(text.size() + 1) == std::string_view(before).substr(text.size() + 1));
+  Require(codeBuffer.bytes().substr(text.size() + 1) ==
+          std::string_view(before).substr(text.size() + 1));
 }
 
 void FuzzCut(char* (*cut)(char*), lumidra::reference::Outcome (*reference)(std::string),

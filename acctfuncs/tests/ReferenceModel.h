@@ -71,13 +71,13 @@ inline Levels ParseLevels(std::string_view text) {
   const std::size_t n = text.size();
   std::size_t i = 0;
   while (i < n && !IsDigit(text[i])) ++i;  // 2. skip up to the first digit
-  int stored = 0;  // 3. level 1 current, empty run
+  int stored = 0;                          // 3. level 1 current, empty run
   std::string run;
   for (; i < n && stored < kLevelCount; ++i) {
     const char c = text[i];
-    if (IsDigit(c)) run += c;                             // 3.1
+    if (IsDigit(c)) run += c;  // 3.1
     const bool last = i == n - 1;
-    if ((c == '.' || last) && !run.empty()) {             // 3.2
+    if ((c == '.' || last) && !run.empty()) {  // 3.2
       const std::int64_t value = RunValue(run);
       if (value < 0) levels.fits = false;
       levels.values[stored] = value;
@@ -91,9 +91,7 @@ inline Levels ParseLevels(std::string_view text) {
 }
 
 // The number of decimal digits of a mask level, at least 1.
-inline std::size_t LevelWidth(std::int64_t maskLevel) {
-  return std::to_string(maskLevel).size();
-}
+inline std::size_t LevelWidth(std::int64_t maskLevel) { return std::to_string(maskLevel).size(); }
 
 inline std::string PadLevel(std::int64_t value, std::size_t width) {
   std::string digits = std::to_string(value);

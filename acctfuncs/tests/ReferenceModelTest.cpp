@@ -115,7 +115,7 @@ class CodeGenerator {
  private:
   std::string Group() {
     static constexpr std::string_view kNearLargest[] = {
-        "2147483647", "2147483648", "02147483647", "2147483646", "4294967295",
+        "2147483647", "2147483648", "02147483647", "2147483646",           "4294967295",
         "4294967296", "9999999999", "10000000000", "00000000002147483647", "99999999999999999999"};
     if (Chance(8)) return std::string(kNearLargest[Between(0, 9)]);
     if (Chance(5)) return std::string(Between(1, 30), '0') + Digits(Between(0, 3));

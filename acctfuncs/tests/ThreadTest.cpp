@@ -18,7 +18,8 @@ namespace {
 
 using FormatTable = std::span<const cases::FormatCase>;
 using CutTable = std::span<const cases::CutCase>;
-const FormatTable kFormatTables[] = {FormatTable(cases::kFormatExamples), FormatTable(cases::kFormatEdgeCases)};
+const FormatTable kFormatTables[] = {FormatTable(cases::kFormatExamples),
+                                     FormatTable(cases::kFormatEdgeCases)};
 const CutTable kCutTables[] = {CutTable(cases::kCutExamples), CutTable(cases::kCutEdgeCases)};
 
 std::string Outcome(bool null, std::string_view buffer) {

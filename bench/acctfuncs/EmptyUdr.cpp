@@ -9,15 +9,15 @@
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 FB_UDR_BEGIN_FUNCTION(Empty)
-  FB_UDR_MESSAGE(InMessage, (FB_INTL_VARCHAR(110, 0), code));
-  FB_UDR_MESSAGE(OutMessage, (FB_INTL_VARCHAR(110, 0), result));
-  FB_UDR_EXECUTE_FUNCTION { out->resultNull = FB_TRUE; }
+FB_UDR_MESSAGE(InMessage, (FB_INTL_VARCHAR(110, 0), code));
+FB_UDR_MESSAGE(OutMessage, (FB_INTL_VARCHAR(110, 0), result));
+FB_UDR_EXECUTE_FUNCTION { out->resultNull = FB_TRUE; }
 FB_UDR_END_FUNCTION
 
 FB_UDR_BEGIN_FUNCTION(Empty2)
-  FB_UDR_MESSAGE(InMessage, (FB_INTL_VARCHAR(110, 0), code)(FB_INTL_VARCHAR(110, 0), mask));
-  FB_UDR_MESSAGE(OutMessage, (FB_INTL_VARCHAR(110, 0), result));
-  FB_UDR_EXECUTE_FUNCTION { out->resultNull = FB_TRUE; }
+FB_UDR_MESSAGE(InMessage, (FB_INTL_VARCHAR(110, 0), code)(FB_INTL_VARCHAR(110, 0), mask));
+FB_UDR_MESSAGE(OutMessage, (FB_INTL_VARCHAR(110, 0), result));
+FB_UDR_EXECUTE_FUNCTION { out->resultNull = FB_TRUE; }
 FB_UDR_END_FUNCTION
 #pragma GCC diagnostic pop
 

@@ -110,13 +110,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const std::string function = name.substr(0, slash);
       if (function == "Baseline") continue;
       const std::string workload = name.substr(slash + 1);
-      const auto baseline = nanoseconds_.find("Baseline/" + std::string(function == "PlnCtaFormat" ? "format-" : "cut-") + workload);
+      const auto baseline = nanoseconds_.find(
+          "Baseline/" + std::string(function == "PlnCtaFormat" ? "format-" : "cut-") + workload);
       if (baseline == nanoseconds_.end()) continue;
-      std::printf("%-28s %10.1f %10.1f %6.2fx\n", name.c_str(), ns, baseline->second, ns / baseline->second);
+      std::printf("%-28s %10.1f %10.1f %6.2fx\n", name.c_str(), ns, baseline->second,
+                  ns / baseline->second);
       if (workload == kSqlWorkload) libraryNs[function] = ns;
     }
     std::printf("\n");
-    for (const auto& [function, ns] : libraryNs) std::printf("library-ns %s %.1f\n", function.c_str(), ns);
+    for (const auto& [function, ns] : libraryNs)
+      std::printf("library-ns %s %.1f\n", function.c_str(), ns);
   }
 
  private:
@@ -125,13 +128,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 void RegisterAll() {
   for (const Workload& w : kFormat) {
-    benchmark::RegisterBenchmark(("Baseline/format-" + std::string(w.name)).c_str(), FormatBaseline, w.code, w.mask);
-    benchmark::RegisterBenchmark(("PlnCtaFormat/" + std::string(w.name)).c_str(), Format, w.code, w.mask);
+    benchmark::RegisterBenchmark(("Baseline/format-" + std::string(w.name)).c_str(), FormatBaseline,
+                                 w.code, w.mask);
+    benchmark::RegisterBenchmark(("PlnCtaFormat/" + std::string(w.name)).c_str(), Format, w.code,
+                                 w.mask);
   }
   for (const Workload& w : kCut) {
     benchmark::RegisterBenchmark(("Baseline/cut-" + std::string(w.name)).c_str(), Baseline, w.code);
-    benchmark::RegisterBenchmark(("PlnCtaMain/" + std::string(w.name)).c_str(), Cut, &PlnCtaMain, w.code);
-    benchmark::RegisterBenchmark(("PlnCtaRoot/" + std::string(w.name)).c_str(), Cut, &PlnCtaRoot, w.code);
+    benchmark::RegisterBenchmark(("PlnCtaMain/" + std::string(w.name)).c_str(), Cut, &PlnCtaMain,
+                                 w.code);
+    benchmark::RegisterBenchmark(("PlnCtaRoot/" + std::string(w.name)).c_str(), Cut, &PlnCtaRoot,
+                                 w.code);
   }
 }
 

@@ -131,7 +131,8 @@ int Phase(int files, int pauseHundredths) {
       processor = ProcessorSeconds() - processorStart;
     }
   });
-  std::printf("wall_s %.4f\nprocessor_s %.4f\nlongest_step_s %.4f\n", seconds, processor, longestStep);
+  std::printf("wall_s %.4f\nprocessor_s %.4f\nlongest_step_s %.4f\n", seconds, processor,
+              longestStep);
   return 0;
 }
 
@@ -200,7 +201,9 @@ void TimeEachSide(int round, const Sandbox& box, const fs::path& big, Timings& t
   }
 }
 
-double Best(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+double Best(const std::vector<double>& values) {
+  return *std::min_element(values.begin(), values.end());
+}
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -289,7 +292,8 @@ int main(int argc, char* argv[]) {
   InstallWindowFonts();
   LoadQtTranslations(application);
   const std::string mode = argc > 1 ? argv[1] : "";
-  if (mode == "phase" && argc > 2) return Phase(std::atoi(argv[2]), argc > 3 ? std::atoi(argv[3]) : 100);
+  if (mode == "phase" && argc > 2)
+    return Phase(std::atoi(argv[2]), argc > 3 ? std::atoi(argv[3]) : 100);
   if (mode == "pauses" && argc > 2) return Pauses(std::atoi(argv[2]));
   if (mode == "copy" && argc > 3) return Copy(std::atol(argv[2]), argv[3]);
   if (mode == "startup-sandbox" && argc > 2) return StartupSandbox(argv[2]);

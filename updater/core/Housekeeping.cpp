@@ -37,16 +37,15 @@ std::vector<platform::CopyFailure> CopyDllsFolder(const Path& sourceFolder,
   std::vector<platform::CopyFailure> failures = platform::ShellCopyFolder(from, to, ownerWindow);
   for (platform::CopyFailure& failure : failures) {
     // An empty relative path stands for the folder itself.
-    failure.relativePath = failure.relativePath.empty() ? from.filename()
-                                                        : from.filename() / failure.relativePath;
+    failure.relativePath =
+        failure.relativePath.empty() ? from.filename() : from.filename() / failure.relativePath;
   }
   return failures;
 }
 
 void RemoveBackOfficePrograms(const Path& targetFolder) {
   static constexpr std::array<std::string_view, 5> kPrograms = {
-      "ledgerexport.exe", "stockreport.exe", "managerdesk.exe", "taxfilegen.exe",
-      "pricetable.exe"};
+      "ledgerexport.exe", "stockreport.exe", "managerdesk.exe", "taxfilegen.exe", "pricetable.exe"};
   for (const std::string_view program : kPrograms) DeleteIfPresent(targetFolder, program);
 }
 

@@ -7,13 +7,12 @@
 // The header is cut in sections: Paths, Files, Replace, FolderCopy, Profile
 // and Clock. Each section is implemented by the file of the same name under
 // linux/ and under windows/ (Replace: linux/Replace.cpp, windows/Replace.cpp),
-// each platform's private helpers and seams lying beside them in its folder; what both platforms do alike is written once under
-// common/ (the folder form and the drive mapping in Paths.cpp, the temporary
-// name in TempName.h, the profile text in ProfileText.cpp). A new call is
-// declared in its section here, implemented in that section's file in both
-// folders, and tested in the same section of tests/platform/PlatformTest.cpp;
-// what only one platform can show goes to the file of the section's name
-// under tests/platform/linux/ or tests/platform/windows/.
+// each platform's private helpers and seams lying beside them in its folder; what both platforms do
+// alike is written once under common/ (the folder form and the drive mapping in Paths.cpp, the
+// temporary name in TempName.h, the profile text in ProfileText.cpp). A new call is declared in its
+// section here, implemented in that section's file in both folders, and tested in the same section
+// of tests/platform/PlatformTest.cpp; what only one platform can show goes to the file of the
+// section's name under tests/platform/linux/ or tests/platform/windows/.
 //
 // This layer does not use Qt: the Windows build of it is compiled and tested
 // with MinGW, where no Qt is available.
@@ -110,11 +109,11 @@ struct Outcome {
 };
 
 struct FolderEntry {
-  Path name;         // as stored on disk, without the folder
-  bool hidden;       // Windows hidden attribute; on Linux a name starting with "."
-  bool system;       // Windows system attribute; on Linux anything that is neither
-                     // a regular file nor a folder (fifo, socket, device, broken link)
-  bool directory;    // a folder; a link counts as what it points to
+  Path name;       // as stored on disk, without the folder
+  bool hidden;     // Windows hidden attribute; on Linux a name starting with "."
+  bool system;     // Windows system attribute; on Linux anything that is neither
+                   // a regular file nor a folder (fifo, socket, device, broken link)
+  bool directory;  // a folder; a link counts as what it points to
 };
 
 struct FolderListing {
@@ -188,7 +187,8 @@ Outcome CopyFileReplacing(const Path& from, const Path& to, const InUseWait& wai
 // Writes `bytes` as the whole content of `to`, replacing an existing file the
 // same safe way as CopyFileReplacing. On Windows a `to` in use is waited for
 // as there, with `waitWhileInUse` (without one the calling thread sleeps).
-Outcome WriteFileReplacing(const Path& to, std::string_view bytes, const InUseWait& waitWhileInUse = {});
+Outcome WriteFileReplacing(const Path& to, std::string_view bytes,
+                           const InUseWait& waitWhileInUse = {});
 
 // For the log file only: as WriteFileReplacing, but when no temporary file can
 // be made beside an existing `to` that can be written (a standard user on
@@ -226,7 +226,6 @@ struct CopyFailure {
 };
 std::vector<CopyFailure> ShellCopyFolder(const Path& from, const Path& to, void* ownerWindow);
 
-
 // ---------------------------------------------------------------------------
 // Profile: the profile file
 
@@ -236,8 +235,8 @@ std::vector<CopyFailure> ShellCopyFolder(const Path& from, const Path& to, void*
 // quotes is removed, the first match wins, comment lines are ignored;
 // `fallback` when the file, the section or the key is missing. A UTF-8
 // byte-order mark at the start of the file is ignored. Bytes as in the file.
-std::string ReadProfileString(const Path& iniFile, std::string_view section,
-                              std::string_view key, std::string_view fallback);
+std::string ReadProfileString(const Path& iniFile, std::string_view section, std::string_view key,
+                              std::string_view fallback);
 
 // ---------------------------------------------------------------------------
 // Clock: the clock

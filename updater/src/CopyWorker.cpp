@@ -10,7 +10,8 @@ CopyWorker::CopyWorker(CopyHost& host) : host_(host) {}
 void CopyWorker::run() {
   positionCounter_ = 0;
   while (!Terminated() && !stepFailed_) {
-    QMetaObject::invokeMethod(this, [this] { CopyStep(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { CopyStep(); }, Qt::BlockingQueuedConnection);
     ++positionCounter_;
   }
   emit Done(this);
@@ -49,13 +50,13 @@ bool CopyWorker::CopyFile(const platform::Path& name) {
     // While the destination is in use the retries wait with the window live,
     // as the pause after a copy does, and the state panel says so; a long
     // copy keeps the window live too.
-    outcome = platform::CopyFileReplacing(FromFolder() / name,
-                                          platform::ResolveCaseBlind(ToFolder(), name),
-                                          [&](int milliseconds) {
-                                            host_.ShowWaitingFor(DisplayName(name));
-                                            Delay(milliseconds / 10);
-                                          },
-                                          &ProcessPendingEvents);
+    outcome = platform::CopyFileReplacing(
+        FromFolder() / name, platform::ResolveCaseBlind(ToFolder(), name),
+        [&](int milliseconds) {
+          host_.ShowWaitingFor(DisplayName(name));
+          Delay(milliseconds / 10);
+        },
+        &ProcessPendingEvents);
   } catch (const std::exception& error) {
     outcome = {false, error.what()};
   }

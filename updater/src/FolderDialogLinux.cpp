@@ -63,7 +63,8 @@ QTreeView* FolderTree(RootOnly& folders) {
   tree->setModel(&folders);
   tree->setRootIndex(folders.Root().parent());
   tree->setHeaderHidden(true);
-  for (int column = 1; column < folders.columnCount(folders.Root()); ++column) tree->hideColumn(column);
+  for (int column = 1; column < folders.columnCount(folders.Root()); ++column)
+    tree->hideColumn(column);
   tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tree->setContextMenuPolicy(Qt::NoContextMenu);
   tree->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -74,7 +75,8 @@ QTreeView* FolderTree(RootOnly& folders) {
 
 }  // namespace
 
-std::optional<QString> ChooseInstallFolder(QWidget* parent, const QString& prompt, const QString& root) {
+std::optional<QString> ChooseInstallFolder(QWidget* parent, const QString& prompt,
+                                           const QString& root) {
   QString rootPath = QDir::cleanPath(QDir::fromNativeSeparators(root));
   if (rootPath.isEmpty()) rootPath = QStringLiteral("/");
 

@@ -30,7 +30,8 @@ void GradientProgressBar::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), Qt::white);
   const int span = maximum_ - minimum_;
   if (span <= 0 || position_ <= minimum_) return;
-  const int filled = static_cast<int>(static_cast<long long>(width()) * (position_ - minimum_) / span);
+  const int filled =
+      static_cast<int>(static_cast<long long>(width()) * (position_ - minimum_) / span);
   if (filled <= 0) return;
   QLinearGradient gradient(0, 0, filled, 0);
   gradient.setColorAt(0, Qt::white);

@@ -56,7 +56,9 @@ void ScrollToShowWholeBlock(QTextEdit& panel, const QTextBlock& block) {
 
 }  // namespace
 
-QString TFPrincipal::Title() { return QStringLiteral("Atualização dos Sistemas Norvale Tecnologia"); }
+QString TFPrincipal::Title() {
+  return QStringLiteral("Atualização dos Sistemas Norvale Tecnologia");
+}
 
 TFPrincipal::TFPrincipal(Prompts& prompts, RunOptions options, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -124,7 +126,8 @@ void TFPrincipal::FormCreate() {
   const bool backOffice = editionLetter_ == "G";
   targetFolder_ = ResolveFolderCaseBlind(platform::FromWindowsPath(
       backOffice ? "C:\\Norvale\\GTarvo\\" : "C:\\Norvale\\Frente de caixa\\"));
-  systemDisplayName_ = backOffice ? QStringLiteral("Gerencial Tarvo") : QStringLiteral("Comercial Tarvo");
+  systemDisplayName_ =
+      backOffice ? QStringLiteral("Gerencial Tarvo") : QStringLiteral("Comercial Tarvo");
 }
 
 void TFPrincipal::showEvent(QShowEvent* event) {
@@ -185,7 +188,8 @@ void TFPrincipal::FormClose() { ui_->pbGeral->Stop(); }
 
 void TFPrincipal::FormActivate() {
   if (!ConfirmTargetFolder()) {
-    prompts_.ShowMessage(this, QStringLiteral("Problemas na atualização.\nA atualização será finalizada."));
+    prompts_.ShowMessage(
+        this, QStringLiteral("Problemas na atualização.\nA atualização será finalizada."));
     EndRun(kAborted);
     return;
   }
@@ -265,7 +269,8 @@ void TFPrincipal::StartWorker(std::unique_ptr<CopyWorker> worker, const platform
   // The maximum is the number of entries the phase will copy: every entry
   // but the updater's own file.
   int toCopy = 0;
-  for (const platform::Path& name : flbArquivos.Names()) toCopy += platform::IsOwnFileName(name, ownFileName_) ? 0 : 1;
+  for (const platform::Path& name : flbArquivos.Names())
+    toCopy += platform::IsOwnFileName(name, ownFileName_) ? 0 : 1;
   GradientProgressBar& progress = *ui_->pbUnico;
   progress.setMinimum(0);
   progress.setMaximum(toCopy);
@@ -372,7 +377,8 @@ void TFPrincipal::ShowWaitingFor(const QString& name) {
   if (stateBeforeWait_.isEmpty()) stateBeforeWait_ = panel.text();
   const QString waiting = QStringLiteral("AGUARDANDO ");
   const QFontMetrics metrics = panel.fontMetrics();
-  const int room = panel.contentsRect().width() - 2 * panel.margin() - metrics.horizontalAdvance(waiting) - 4;
+  const int room =
+      panel.contentsRect().width() - 2 * panel.margin() - metrics.horizontalAdvance(waiting) - 4;
   panel.setText(waiting + metrics.elidedText(name, Qt::ElideMiddle, room));
 }
 
@@ -394,8 +400,9 @@ void TFPrincipal::CopyDllsFolder() {
        core::CopyDllsFolder(sourceFolder_, targetFolder_, owner)) {
     const QString reason = QString::fromStdString(failure.reason);
     if (failure.notListed) {
-      AddLogLine(QStringLiteral("*** Erro: Não foi possível ler a pasta \"%1\": %2")
-                     .arg(DisplayName(platform::AsFolder(sourceFolder_ / failure.relativePath)), reason));
+      AddLogLine(
+          QStringLiteral("*** Erro: Não foi possível ler a pasta \"%1\": %2")
+              .arg(DisplayName(platform::AsFolder(sourceFolder_ / failure.relativePath)), reason));
     } else {
       AddLogLine(QStringLiteral("*** Erro: Não foi possível copiar \"%1\": %2")
                      .arg(DisplayName(failure.relativePath), reason));

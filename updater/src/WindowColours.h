@@ -3,5 +3,5 @@
 
 #include <QColor>
 
-inline const QColor kDarkBlue{0, 64, 128};       // end colour of both bars' gradients
+inline const QColor kDarkBlue{0, 64, 128};          // end colour of both bars' gradients
 inline const QColor kLogTextColour{128, 255, 255};  // text of the status log

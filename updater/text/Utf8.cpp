@@ -17,11 +17,17 @@ Decoded DecodeAt(std::string_view text, std::size_t pos) {
   char32_t value = 0;
   char32_t minimum = 0;
   if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2; value = lead & 0x1F; minimum = 0x80;
+    length = 2;
+    value = lead & 0x1F;
+    minimum = 0x80;
   } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3; value = lead & 0x0F; minimum = 0x800;
+    length = 3;
+    value = lead & 0x0F;
+    minimum = 0x800;
   } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4; value = lead & 0x07; minimum = 0x10000;
+    length = 4;
+    value = lead & 0x07;
+    minimum = 0x10000;
   } else {
     return Invalid(lead);
   }
@@ -58,8 +64,8 @@ void Append(std::string& out, char32_t cp) {
 bool IsControl(char32_t cp) {
   // U+2028 and U+2029 end a line in text panels, and U+FDD0 and U+FDD1 are the
   // frame marks of Qt's text documents, which also end a paragraph there.
-  return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029 ||
-         cp == 0xFDD0 || cp == 0xFDD1;
+  return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029 || cp == 0xFDD0 ||
+         cp == 0xFDD1;
 }
 
 std::string DisplayForm(std::string_view bytes) {

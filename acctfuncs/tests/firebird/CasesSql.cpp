@@ -34,7 +34,8 @@ using namespace lumidra::cases;
 std::string Literal(const char* text) {
   if (text == nullptr) return "NULL";
   std::string out = "'";
-  for (const char* c = text; *c != '\0'; ++c) out += *c == '\'' ? std::string("''") : std::string(1, *c);
+  for (const char* c = text; *c != '\0'; ++c)
+    out += *c == '\'' ? std::string("''") : std::string(1, *c);
   return out + "'";
 }
 
@@ -42,19 +43,25 @@ std::string Literal(std::string_view text) { return Literal(std::string(text).c_
 
 void PrintSetup(const char* charset) {
   const std::string text = std::string("VARCHAR(110) CHARACTER SET ") + charset;
-  std::printf("CREATE TABLE FORMAT_CASES (ID INTEGER NOT NULL PRIMARY KEY, CODE %s, MASK %s, EXPECTED %s);\n",
-              text.c_str(), text.c_str(), text.c_str());
-  std::printf("CREATE TABLE CUT_CASES (ID INTEGER NOT NULL PRIMARY KEY, CODE %s, EXPECTED_MAIN %s,"
-              " EXPECTED_ROOT %s);\n", text.c_str(), text.c_str(), text.c_str());
+  std::printf(
+      "CREATE TABLE FORMAT_CASES (ID INTEGER NOT NULL PRIMARY KEY, CODE %s, MASK %s, EXPECTED "
+      "%s);\n",
+      text.c_str(), text.c_str(), text.c_str());
+  std::printf(
+      "CREATE TABLE CUT_CASES (ID INTEGER NOT NULL PRIMARY KEY, CODE %s, EXPECTED_MAIN %s,"
+      " EXPECTED_ROOT %s);\n",
+      text.c_str(), text.c_str(), text.c_str());
   std::puts("COMMIT;");
   int id = 0;
-  for (std::span<const FormatCase> table : {std::span<const FormatCase>(kFormatExamples), std::span<const FormatCase>(kFormatEdgeCases)}) {
+  for (std::span<const FormatCase> table : {std::span<const FormatCase>(kFormatExamples),
+                                            std::span<const FormatCase>(kFormatEdgeCases)}) {
     for (const auto& c : table) {
-      std::printf("INSERT INTO FORMAT_CASES VALUES (%d, %s, %s, %s);\n", ++id, Literal(c.code).c_str(),
-                  Literal(c.mask).c_str(), Literal(c.result).c_str());
+      std::printf("INSERT INTO FORMAT_CASES VALUES (%d, %s, %s, %s);\n", ++id,
+                  Literal(c.code).c_str(), Literal(c.mask).c_str(), Literal(c.result).c_str());
     }
   }
-  for (std::span<const CutCase> table : {std::span<const CutCase>(kCutExamples), std::span<const CutCase>(kCutEdgeCases)}) {
+  for (std::span<const CutCase> table :
+       {std::span<const CutCase>(kCutExamples), std::span<const CutCase>(kCutEdgeCases)}) {
     for (const auto& c : table) {
       std::printf("INSERT INTO CUT_CASES VALUES (%d, %s, %s, %s);\n", ++id, Literal(c.code).c_str(),
                   Literal(c.main).c_str(), Literal(c.root).c_str());
@@ -71,7 +78,8 @@ void PrintCheck(long repeats) {
   const std::size_t cutCases = std::size(kCutExamples) + std::size(kCutEdgeCases);
   // A recursive query stands in for a table of REPEATS rows.
   const std::string repeated =
-      "(WITH RECURSIVE R(N) AS (SELECT 1 FROM RDB$DATABASE UNION ALL SELECT N + 1 FROM R WHERE N < " +
+      "(WITH RECURSIVE R(N) AS (SELECT 1 FROM RDB$DATABASE UNION ALL SELECT N + 1 FROM R WHERE N "
+      "< " +
       std::to_string(repeats) + ") SELECT N FROM R)";
   std::printf("SELECT CASE WHEN 1 = 1\n");
   for (const char* form : kForms) {
@@ -81,15 +89,19 @@ void PrintCheck(long repeats) {
         "  AND (SELECT COUNT(*) FROM CUT_CASES CROSS JOIN %s AS REPEATS\n"
         "    WHERE PlnCtaMain%s(CODE) IS NOT DISTINCT FROM EXPECTED_MAIN\n"
         "      AND PlnCtaRoot%s(CODE) IS NOT DISTINCT FROM EXPECTED_ROOT) = %zu\n",
-        repeated.c_str(), form, formatCases * repeats, repeated.c_str(), form, form, cutCases * repeats);
+        repeated.c_str(), form, formatCases * repeats, repeated.c_str(), form, form,
+        cutCases * repeats);
   }
   std::puts("  THEN 'ALL CASES HOLD' ELSE 'SOME CASES FAIL' END AS VERDICT FROM RDB$DATABASE;");
   for (const char* form : kForms) {
     std::printf(
-        "SELECT '%s' AS FORM, ID, CODE, MASK, EXPECTED, PlnCtaFormat%s(CODE, MASK) AS GOT FROM FORMAT_CASES\n"
+        "SELECT '%s' AS FORM, ID, CODE, MASK, EXPECTED, PlnCtaFormat%s(CODE, MASK) AS GOT FROM "
+        "FORMAT_CASES\n"
         "  WHERE PlnCtaFormat%s(CODE, MASK) IS DISTINCT FROM EXPECTED;\n"
-        "SELECT '%s' AS FORM, ID, CODE, EXPECTED_MAIN, PlnCtaMain%s(CODE) AS GOT_MAIN, EXPECTED_ROOT,\n"
-        "  PlnCtaRoot%s(CODE) AS GOT_ROOT FROM CUT_CASES WHERE PlnCtaMain%s(CODE) IS DISTINCT FROM EXPECTED_MAIN\n"
+        "SELECT '%s' AS FORM, ID, CODE, EXPECTED_MAIN, PlnCtaMain%s(CODE) AS GOT_MAIN, "
+        "EXPECTED_ROOT,\n"
+        "  PlnCtaRoot%s(CODE) AS GOT_ROOT FROM CUT_CASES WHERE PlnCtaMain%s(CODE) IS DISTINCT FROM "
+        "EXPECTED_MAIN\n"
         "    OR PlnCtaRoot%s(CODE) IS DISTINCT FROM EXPECTED_ROOT;\n",
         form, form, form, form, form, form, form, form);
   }
@@ -125,8 +137,10 @@ void PrintGenerate(long count) {
       "      R = RAND();\n"
       // Literals of different lengths would make a blank-padded CHAR.
       "      IF (G > 0) THEN CODE = CODE || CASE WHEN R < 0.85 THEN CAST('.' AS VARCHAR(2))\n"
-      "        WHEN R < 0.91 THEN CAST('..' AS VARCHAR(2)) WHEN R < 0.95 THEN CAST('x.' AS VARCHAR(2))\n"
-      "        WHEN R < 0.98 THEN CAST(' ' AS VARCHAR(2)) ELSE CAST(ASCII_CHAR(233) AS VARCHAR(2)) END;\n"
+      "        WHEN R < 0.91 THEN CAST('..' AS VARCHAR(2)) WHEN R < 0.95 THEN CAST('x.' AS "
+      "VARCHAR(2))\n"
+      "        WHEN R < 0.98 THEN CAST(' ' AS VARCHAR(2)) ELSE CAST(ASCII_CHAR(233) AS VARCHAR(2)) "
+      "END;\n"
       "      R = RAND();\n"
       "      CODE = CODE || CASE WHEN R < 0.04 THEN '' WHEN R < 0.07 THEN '2147483647'\n"
       "        WHEN R < 0.09 THEN '2147483648' WHEN R < 0.12 THEN '0'\n"
@@ -134,7 +148,8 @@ void PrintGenerate(long count) {
       "        ELSE CAST(TRUNC(RAND() * POWER(10, 1 + TRUNC(RAND() * 4))) AS INTEGER) END;\n"
       "      R = RAND();\n"
       "      IF (G > 0 AND R < 0.95) THEN MASK = MASK || '.';\n"
-      "      MASK = MASK || CASE WHEN R < 0.70 THEN '9999' WHEN R < 0.80 THEN '99' WHEN R < 0.85 THEN '9'\n"
+      "      MASK = MASK || CASE WHEN R < 0.70 THEN '9999' WHEN R < 0.80 THEN '99' WHEN R < 0.85 "
+      "THEN '9'\n"
       "        WHEN R < 0.90 THEN '0999' WHEN R < 0.93 THEN '2147483647'\n"
       "        ELSE CAST(TRUNC(RAND() * 100000) AS INTEGER) END;\n"
       "      G = G + 1;\n"
@@ -158,10 +173,11 @@ void PrintCompare(long part, long parts) {
       "PlnCtaFormat(CODE, MASK) IS DISTINCT FROM PlnCtaFormatUdr(CODE, MASK)\n"
       "  OR PlnCtaMain(CODE) IS DISTINCT FROM PlnCtaMainUdr(CODE)\n"
       "  OR PlnCtaRoot(CODE) IS DISTINCT FROM PlnCtaRootUdr(CODE)";
-  const std::string rows = "FROM GENERATED_CODES WHERE MOD(ID, " + std::to_string(parts) +
-                           ") = " + std::to_string(part);
+  const std::string rows =
+      "FROM GENERATED_CODES WHERE MOD(ID, " + std::to_string(parts) + ") = " + std::to_string(part);
   std::printf(
-      "SELECT CASE WHEN COUNT(*) = 0 THEN 'THE FORMS AGREE' ELSE 'THE FORMS DIFFER' END AS VERDICT\n"
+      "SELECT CASE WHEN COUNT(*) = 0 THEN 'THE FORMS AGREE' ELSE 'THE FORMS DIFFER' END AS "
+      "VERDICT\n"
       "  %s AND (%s);\n",
       rows.c_str(), differs.c_str());
   std::printf(
@@ -201,7 +217,9 @@ int main(int argc, char** argv) {
     PrintCompare(part, parts);
     return 0;
   }
-  std::fputs("usage: lumidra_cases_sql setup [CHARSET] | check [REPEATS] | generate COUNT | compare PART PARTS\n",
-             stderr);
+  std::fputs(
+      "usage: lumidra_cases_sql setup [CHARSET] | check [REPEATS] | generate COUNT | compare PART "
+      "PARTS\n",
+      stderr);
   return 2;
 }

@@ -95,7 +95,8 @@ TEST_F(LoadedDll, FunctionsLeaveTheirArgumentsToTheCaller) {
     ASSERT_NE(function, nullptr);
     HeapText code(c.code, kFormatBufferSize);
     const CdeclCall call = CallAsCdecl(function, code.data(), c.mask);
-    EXPECT_EQ(call.bytesLeftOnStack, 2 * sizeof(void*)) << "the callee removed its arguments itself";
+    EXPECT_EQ(call.bytesLeftOnStack, 2 * sizeof(void*))
+        << "the callee removed its arguments itself";
     EXPECT_EQ(call.result, code.data());
     EXPECT_EQ(code.text(), c.result);
   }

@@ -17,7 +17,9 @@ constexpr bool IsAsciiLetter(Char c) {
   return (c >= Char('a') && c <= Char('z')) || (c >= Char('A') && c <= Char('Z'));
 }
 
-constexpr Char LowerAscii(Char c) { return (c >= Char('A') && c <= Char('Z')) ? Char(c - 'A' + 'a') : c; }
+constexpr Char LowerAscii(Char c) {
+  return (c >= Char('A') && c <= Char('Z')) ? Char(c - 'A' + 'a') : c;
+}
 
 // Whether the text starts with a drive letter and its colon ("C:").
 constexpr bool StartsWithDriveLetter(std::basic_string_view<Char> text) {

@@ -47,11 +47,13 @@ std::optional<Path> BelowMountRoot(const String& text) {
 
 std::optional<Path> DriveFolderOf(StringView text, StringView mountFolder) {
   const std::size_t letterAt = mountFolder.size();
-  if (mountFolder.empty() || text.size() <= letterAt + 2 || text.substr(0, letterAt) != mountFolder) {
+  if (mountFolder.empty() || text.size() <= letterAt + 2 ||
+      text.substr(0, letterAt) != mountFolder) {
     return std::nullopt;
   }
   const Path::value_type letter = text[letterAt];
-  if (letter < 'a' || letter > 'z' || !path_text::IsSeparator(text[letterAt + 1])) return std::nullopt;
+  if (letter < 'a' || letter > 'z' || !path_text::IsSeparator(text[letterAt + 1]))
+    return std::nullopt;
   String folder(text.substr(0, letterAt + 1));
   folder += Path::preferred_separator;
   return Path(folder);

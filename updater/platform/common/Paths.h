@@ -1,8 +1,8 @@
 // The part of the Paths section that both platforms share (Paths.cpp): the
 // folder form, and the drive mapping: the folder that stands for the drives,
-// Windows paths mapped below it, and the drive folder that a file lies in. Linux starts with /mnt, as WSL mounts drives; Windows with
-// none, its drives being the machine's own; tests set a temporary folder
-// (SetDriveMountRootForTesting), so that they never touch the real drives.
+// Windows paths mapped below it, and the drive folder that a file lies in. Linux starts with /mnt,
+// as WSL mounts drives; Windows with none, its drives being the machine's own; tests set a
+// temporary folder (SetDriveMountRootForTesting), so that they never touch the real drives.
 #pragma once
 
 #include <optional>

@@ -35,8 +35,8 @@ std::optional<std::string_view> SectionNameOf(std::string_view line) {
 
 }  // namespace
 
-std::string FindValue(std::string_view text, std::string_view section,
-                      std::string_view key, std::string_view fallback) {
+std::string FindValue(std::string_view text, std::string_view section, std::string_view key,
+                      std::string_view fallback) {
   if (text.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) {
     text.remove_prefix(kUtf8ByteOrderMark.size());
   }

@@ -15,7 +15,7 @@ namespace profile {
 //  - The first matching key of the section wins.
 //  - A UTF-8 byte-order mark at the start of the text is ignored.
 // `fallback` when the section or the key is missing. Bytes as in the text.
-std::string FindValue(std::string_view text, std::string_view section,
-                      std::string_view key, std::string_view fallback);
+std::string FindValue(std::string_view text, std::string_view section, std::string_view key,
+                      std::string_view fallback);
 
 }  // namespace profile

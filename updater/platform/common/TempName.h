@@ -42,8 +42,10 @@ bool IsLetterOrDigit(Char c) {
 // since its file systems find a name in any case, so that the leftovers of a
 // name whose case a release has changed are still recognised.
 template <typename Char, typename SamePrefix>
-bool IsTempName(std::basic_string_view<Char> entry, std::basic_string_view<Char> prefix, SamePrefix samePrefix) {
-  return entry.size() == prefix.size() + kRandomChars && samePrefix(entry.substr(0, prefix.size()), prefix) &&
+bool IsTempName(std::basic_string_view<Char> entry, std::basic_string_view<Char> prefix,
+                SamePrefix samePrefix) {
+  return entry.size() == prefix.size() + kRandomChars &&
+         samePrefix(entry.substr(0, prefix.size()), prefix) &&
          std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(prefix.size()), entry.end(),
                      IsLetterOrDigit<Char>);
 }
@@ -69,7 +71,8 @@ std::basic_string<Char> RandomSuffix() {
 
 // The prefix for the destination `to`, in the platform's own characters.
 inline std::filesystem::path::string_type PrefixForFile(const std::filesystem::path& to) {
-  return PrefixFor(std::basic_string_view<std::filesystem::path::value_type>(to.filename().native()));
+  return PrefixFor(
+      std::basic_string_view<std::filesystem::path::value_type>(to.filename().native()));
 }
 
 // A new temporary name beside `to`.

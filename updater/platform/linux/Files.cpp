@@ -21,9 +21,7 @@ namespace platform {
 namespace {
 
 // The folder to open for `folder`, which may be empty (the current folder).
-const char* OpenableFolder(const Path& folder) {
-  return folder.empty() ? "." : folder.c_str();
-}
+const char* OpenableFolder(const Path& folder) { return folder.empty() ? "." : folder.c_str(); }
 
 bool EntryExists(const Path& path) {
   struct stat st;

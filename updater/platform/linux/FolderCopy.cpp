@@ -26,7 +26,9 @@ struct TreeCopy {
   std::vector<CopyFailure>& failures;
   std::set<std::pair<dev_t, ino_t>> foldersOnTheWay;  // guards against link loops
 
-  void Fail(const Path& relative, int err) { failures.push_back({relative, linux_detail::ReasonOf(err)}); }
+  void Fail(const Path& relative, int err) {
+    failures.push_back({relative, linux_detail::ReasonOf(err)});
+  }
   void NotListed(const Path& relative, int err) {
     failures.push_back({relative, linux_detail::ReasonOf(err), true});
   }
@@ -77,7 +79,8 @@ std::vector<CopyFailure> ShellCopyFolder(const Path& from, const Path& to, void*
   std::vector<CopyFailure> failures;
   struct stat st;
   if (::stat(from.c_str(), &st) != 0) {
-    if (errno != ENOENT && errno != ENOTDIR) failures.push_back({Path(), linux_detail::ReasonOf(errno), true});
+    if (errno != ENOENT && errno != ENOTDIR)
+      failures.push_back({Path(), linux_detail::ReasonOf(errno), true});
     return failures;
   }
   if (!S_ISDIR(st.st_mode)) return failures;

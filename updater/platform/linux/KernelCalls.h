@@ -14,8 +14,8 @@
 namespace platform::linux_detail {
 
 struct KernelCalls {
-  ssize_t (*copyFileRange)(int in, loff_t* inOffset, int out, loff_t* outOffset,
-                           std::size_t length, unsigned int flags);
+  ssize_t (*copyFileRange)(int in, loff_t* inOffset, int out, loff_t* outOffset, std::size_t length,
+                           unsigned int flags);
   ssize_t (*sendFile)(int out, int in, off_t* offset, std::size_t count);
   int (*renameAt2)(int fromFolder, const char* from, int toFolder, const char* to,
                    unsigned int flags);

@@ -9,8 +9,8 @@
 
 namespace platform {
 
-std::string ReadProfileString(const Path& iniFile, std::string_view section,
-                              std::string_view key, std::string_view fallback) {
+std::string ReadProfileString(const Path& iniFile, std::string_view section, std::string_view key,
+                              std::string_view fallback) {
   const Path resolved = ResolveCaseBlind(iniFile.parent_path(), iniFile.filename());
   std::ifstream in(resolved, std::ios::binary);
   if (!in) return std::string(fallback);

@@ -66,7 +66,8 @@ void RemoveLeftoverTemps(const Path& to) {
   while (const dirent* entry = ::readdir(dir)) {
     if (!temp_name::IsTempName(std::string_view(entry->d_name), std::string_view(prefix))) continue;
     struct stat st;
-    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(st.st_mode)) {
       leftovers.emplace_back(entry->d_name);
     }
   }
@@ -158,10 +159,12 @@ int CopyInSlices(CopySlice copySlice, bool& anyCopied, const CopyProgress& progr
 int CopyContents(int in, int out, const CopyProgress& progress) {
   const linux_detail::KernelCalls& kernel = linux_detail::KernelCallsInUse();
   bool anyCopied = false;
-  int result = CopyInSlices([&] { return kernel.copyFileRange(in, nullptr, out, nullptr, kSlice, 0); },
-                            anyCopied, progress);
+  int result =
+      CopyInSlices([&] { return kernel.copyFileRange(in, nullptr, out, nullptr, kSlice, 0); },
+                   anyCopied, progress);
   if (result != kTryNext) return result;
-  result = CopyInSlices([&] { return kernel.sendFile(out, in, nullptr, kSlice); }, anyCopied, progress);
+  result =
+      CopyInSlices([&] { return kernel.sendFile(out, in, nullptr, kSlice); }, anyCopied, progress);
   if (result != kTryNext) return result;
   return CopyByReadWrite(in, out, progress);
 }
@@ -203,7 +206,8 @@ bool IsReadOnlyFile(const Path& path) {
 // folder commit their renames in order anyway.
 void FlushFolderOf(const Path& file) {
   const Path folder = file.parent_path();
-  FileDescriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  FileDescriptor fd(
+      ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.valid()) Flush(fd.get());
 }
 
@@ -259,7 +263,8 @@ Outcome CopyFileReplacing(const Path& from, const Path& to, const InUseWait& /*w
   return linux_detail::CopyReplacing(from, to, ReadOnlyDestination::kRefuse, duringCopy);
 }
 
-Outcome WriteFileReplacing(const Path& to, std::string_view bytes, const InUseWait& /*waitWhileInUse*/) {
+Outcome WriteFileReplacing(const Path& to, std::string_view bytes,
+                           const InUseWait& /*waitWhileInUse*/) {
   return ReplaceThroughTemp(to, ReadOnlyDestination::kRefuse,
                             [&](int out) { return WriteAll(out, bytes.data(), bytes.size()); });
 }
@@ -280,9 +285,11 @@ bool TempFileCanBeMadeBeside(const Path& to) {
 
 }  // namespace
 
-Outcome WriteFileReplacingOrInPlace(const Path& to, std::string_view bytes, const InUseWait& /*waitWhileInUse*/) {
+Outcome WriteFileReplacingOrInPlace(const Path& to, std::string_view bytes,
+                                    const InUseWait& /*waitWhileInUse*/) {
   const Outcome replaced = WriteFileReplacing(to, bytes);
-  if (replaced.ok || !IsRegularFileItself(to) || IsReadOnlyFile(to) || TempFileCanBeMadeBeside(to)) {
+  if (replaced.ok || !IsRegularFileItself(to) || IsReadOnlyFile(to) ||
+      TempFileCanBeMadeBeside(to)) {
     return replaced;
   }
   FileDescriptor out(::open(to.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));

@@ -3,8 +3,8 @@
 namespace platform::windows_detail {
 
 FileCalls& FileCallsInUse() {
-  static FileCalls calls{::CreateFileW, ::SetFileInformationByHandle, ::MoveFileExW, ::CopyFileExW,
-                         ::FlushFileBuffers, ::CloseHandle};
+  static FileCalls calls{::CreateFileW, ::SetFileInformationByHandle, ::MoveFileExW,
+                         ::CopyFileExW, ::FlushFileBuffers,           ::CloseHandle};
   return calls;
 }
 

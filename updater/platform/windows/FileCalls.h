@@ -17,14 +17,14 @@
 namespace platform::windows_detail {
 
 struct FileCalls {
-  HANDLE(WINAPI* createFile)(LPCWSTR name, DWORD access, DWORD share,
-                             LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
-                             HANDLE templateFile);
-  BOOL(WINAPI* setFileInformationByHandle)(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind,
-                                           LPVOID information, DWORD size);
+  HANDLE(WINAPI* createFile)
+  (LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
+   DWORD flags, HANDLE templateFile);
+  BOOL(WINAPI* setFileInformationByHandle)
+  (HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID information, DWORD size);
   BOOL(WINAPI* moveFileEx)(LPCWSTR from, LPCWSTR to, DWORD flags);
-  BOOL(WINAPI* copyFileEx)(LPCWSTR from, LPCWSTR to, LPPROGRESS_ROUTINE progress, LPVOID data,
-                           LPBOOL cancel, DWORD flags);
+  BOOL(WINAPI* copyFileEx)
+  (LPCWSTR from, LPCWSTR to, LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel, DWORD flags);
   BOOL(WINAPI* flushFileBuffers)(HANDLE file);
   BOOL(WINAPI* closeHandle)(HANDLE handle);
 };

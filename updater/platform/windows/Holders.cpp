@@ -23,7 +23,8 @@ namespace {
 // ask for it and the process is still the one the Restart Manager saw (a
 // process id may have been given to another process since).
 std::wstring ProgramFileOf(const RM_UNIQUE_PROCESS& process) {
-  const UniqueHandle handle(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process.dwProcessId));
+  const UniqueHandle handle(
+      ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process.dwProcessId));
   if (!handle.valid()) return {};
   FILETIME created, exited, kernel, user;
   if (!::GetProcessTimes(handle.get(), &created, &exited, &kernel, &user) ||
@@ -78,7 +79,8 @@ std::vector<std::wstring> NamesOf(const std::vector<RM_PROCESS_INFO>& holders) {
   std::vector<std::wstring> names;
   for (const RM_PROCESS_INFO& holder : holders) {
     std::wstring name = ProgramFileOf(holder.Process);
-    if (name.empty()) name.assign(holder.strAppName, ::wcsnlen(holder.strAppName, CCH_RM_MAX_APP_NAME + 1));
+    if (name.empty())
+      name.assign(holder.strAppName, ::wcsnlen(holder.strAppName, CCH_RM_MAX_APP_NAME + 1));
     if (name.empty()) continue;
     const bool named = std::any_of(names.begin(), names.end(), [&](const std::wstring& known) {
       return ::CompareStringOrdinal(known.c_str(), -1, name.c_str(), -1, TRUE) == CSTR_EQUAL;

@@ -14,7 +14,8 @@ using path_text::IsSeparator;
 std::wstring FullPathName(const std::wstring& path) {
   std::wstring full(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD length = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    const DWORD length =
+        ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
     if (length == 0) return {};
     if (length < full.size()) {
       full.resize(length);
@@ -26,13 +27,14 @@ std::wstring FullPathName(const std::wstring& path) {
 
 Path ExtendedLengthPath(const Path& path) {
   const std::wstring& text = path.native();
-  if (text.size() >= 4 && IsSeparator(text[0]) && IsSeparator(text[1]) && (text[2] == L'?' || text[2] == L'.') &&
-      IsSeparator(text[3])) {
+  if (text.size() >= 4 && IsSeparator(text[0]) && IsSeparator(text[1]) &&
+      (text[2] == L'?' || text[2] == L'.') && IsSeparator(text[3])) {
     return path;
   }
   const std::wstring full = FullPathName(text);
   if (full.size() >= 3 && full[1] == L':' && full[2] == L'\\') return Path(L"\\\\?\\" + full);
-  if (full.size() > 2 && full[0] == L'\\' && full[1] == L'\\') return Path(L"\\\\?\\UNC\\" + full.substr(2));
+  if (full.size() > 2 && full[0] == L'\\' && full[1] == L'\\')
+    return Path(L"\\\\?\\UNC\\" + full.substr(2));
   return path;
 }
 
@@ -54,7 +56,8 @@ std::wstring WithoutLongPathPrefix(std::wstring_view path) {
   if (StartsWithCaseBlind(path, kUncPrefix)) {
     return L"\\\\" + std::wstring(path.substr(kUncPrefix.size()));
   }
-  if (path.substr(0, kPrefix.size()) == kPrefix && path_text::StartsWithDriveLetter(path.substr(kPrefix.size()))) {
+  if (path.substr(0, kPrefix.size()) == kPrefix &&
+      path_text::StartsWithDriveLetter(path.substr(kPrefix.size()))) {
     return std::wstring(path.substr(kPrefix.size()));
   }
   return std::wstring(path);

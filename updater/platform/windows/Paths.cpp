@@ -95,7 +95,8 @@ bool IsOwnFileName(const Path& listedName, const Path& ownFileName) {
 
 Path DriveRootOf(const Path& file) {
   const std::wstring text = windows_detail::WithoutLongPathPrefix(file.native());
-  if (const auto driveFolder = drives::DriveFolderOf(text, AsFolder(drives::MountRoot()).native())) {
+  if (const auto driveFolder =
+          drives::DriveFolderOf(text, AsFolder(drives::MountRoot()).native())) {
     return *driveFolder;
   }
   if (path_text::StartsWithDriveLetter(text)) {
@@ -117,8 +118,6 @@ Path DriveRootOf(const Path& file) {
 
 std::string DisplayText(const Path& path) { return Utf8Of(path.native(), true); }
 
-Path PathFromUtf8(std::string_view utf8Text) {
-  return Path(windows_detail::WideOfUtf8(utf8Text));
-}
+Path PathFromUtf8(std::string_view utf8Text) { return Path(windows_detail::WideOfUtf8(utf8Text)); }
 
 }  // namespace platform

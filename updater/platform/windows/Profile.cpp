@@ -58,13 +58,12 @@ std::optional<std::string> FileContents(const Path& file) {
 // as the updater needs are read by the same rules here instead: one whose
 // path the ANSI code page cannot spell, and one that starts with a UTF-8
 // byte-order mark, which Windows takes as part of the first section's name.
-std::string ReadProfileString(const Path& iniFile, std::string_view section,
-                              std::string_view key, std::string_view fallback) {
+std::string ReadProfileString(const Path& iniFile, std::string_view section, std::string_view key,
+                              std::string_view fallback) {
   const Path full = FullPath(iniFile);
   const std::optional<std::string> ansiFile = AnsiOf(full.native());
   if (ansiFile && !StartsWithUtf8ByteOrderMark(full)) {
-    return ProfileStringA(*ansiFile, std::string(section), std::string(key),
-                          std::string(fallback));
+    return ProfileStringA(*ansiFile, std::string(section), std::string(key), std::string(fallback));
   }
   const std::optional<std::string> text = FileContents(full);
   if (!text) return std::string(fallback);

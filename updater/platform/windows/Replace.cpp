@@ -118,15 +118,15 @@ class Waits {
 // the explicit test.
 bool CopyFileRefuses(const Path& path) {
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
-  constexpr DWORD kRefused = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_DIRECTORY;
+  constexpr DWORD kRefused =
+      FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_DIRECTORY;
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & kRefused) != 0;
 }
 
 // kSuccess when `path` opens with `access` and full sharing, else the error.
 DWORD OpenWithFullSharing(const Path& path, DWORD access) {
-  const HANDLE handle =
-      FileCallsInUse().createFile(path.c_str(), access, kFullSharing, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle = FileCallsInUse().createFile(path.c_str(), access, kFullSharing, nullptr,
+                                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   const DWORD error = handle == INVALID_HANDLE_VALUE ? ::GetLastError() : kSuccess;
   UniqueHandle closer(handle);
   return error;
@@ -174,9 +174,11 @@ void DeleteEvenIfReadOnly(const Path& file) {
 bool MarkForDeletion(HANDLE handle) {
   const FileCalls& calls = FileCallsInUse();
   DispositionInfoEx posix{FILE_DISPOSITION_FLAG_DELETE | FILE_DISPOSITION_FLAG_POSIX_SEMANTICS};
-  if (calls.setFileInformationByHandle(handle, kFileDispositionInfoEx, &posix, sizeof posix)) return true;
+  if (calls.setFileInformationByHandle(handle, kFileDispositionInfoEx, &posix, sizeof posix))
+    return true;
   FILE_DISPOSITION_INFO plain{TRUE};
-  return calls.setFileInformationByHandle(handle, FileDispositionInfo, &plain, sizeof plain) != FALSE;
+  return calls.setFileInformationByHandle(handle, FileDispositionInfo, &plain, sizeof plain) !=
+         FALSE;
 }
 
 // The temporary file of one replacement and the handle that holds it until
@@ -222,8 +224,8 @@ class TempFile {
 // Names compared as NTFS compares them: ordinal, with Windows' own
 // upper-casing table.
 bool SameNameCaseBlind(std::wstring_view a, std::wstring_view b) {
-  return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()),
-                                TRUE) == CSTR_EQUAL;
+  return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
 
 // A run that was killed while it copied leaves its temporary file behind.
@@ -237,8 +239,8 @@ void RemoveLeftoverTemps(const Path& to) {
   if (!search.valid()) return;
   do {
     const bool isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    if (!isFolder && temp_name::IsTempName(std::wstring_view(found.cFileName), std::wstring_view(prefix),
-                                           SameNameCaseBlind)) {
+    if (!isFolder && temp_name::IsTempName(std::wstring_view(found.cFileName),
+                                           std::wstring_view(prefix), SameNameCaseBlind)) {
       DeleteEvenIfReadOnly(folder / found.cFileName);
     }
   } while (::FindNextFileW(search.get(), &found));
@@ -249,8 +251,9 @@ void RemoveLeftoverTemps(const Path& to) {
 DWORD CreateTempBeside(const Path& to, TempFile& temp) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     Path name = temp_name::NewPathBeside(to);
-    const HANDLE handle = FileCallsInUse().createFile(name.c_str(), kTempAccess, FILE_SHARE_READ, nullptr,
-                                                      CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    const HANDLE handle =
+        FileCallsInUse().createFile(name.c_str(), kTempAccess, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_HIDDEN, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
       temp.Take(std::move(name));
       temp.Hold(handle);
@@ -264,8 +267,8 @@ DWORD CreateTempBeside(const Path& to, TempFile& temp) {
 // CopyFileExW's progress routine: the caller's progress, called as each
 // chunk of the copy is written (and once as each stream begins). Nothing may
 // leave it by an exception, which would cross the system's own frames.
-DWORD CALLBACK CopyProgressRoutine(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, DWORD,
-                                   DWORD, HANDLE, HANDLE, LPVOID data) {
+DWORD CALLBACK CopyProgressRoutine(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER,
+                                   DWORD, DWORD, HANDLE, HANDLE, LPVOID data) {
   try {
     (*static_cast<const CopyProgress*>(data))();
   } catch (...) {
@@ -279,7 +282,8 @@ DWORD CALLBACK CopyProgressRoutine(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, 
 // goes. The copy is made visible, with the source's attributes; it is hidden
 // right after, and a killed run's leftover is removed by the next one
 // (RemoveLeftoverTemps).
-DWORD CopyToTempBeside(const Path& from, const Path& to, TempFile& temp, const CopyProgress& progress) {
+DWORD CopyToTempBeside(const Path& from, const Path& to, TempFile& temp,
+                       const CopyProgress& progress) {
   const LPPROGRESS_ROUTINE routine = progress ? &CopyProgressRoutine : nullptr;
   void* const data = progress ? const_cast<CopyProgress*>(&progress) : nullptr;
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -287,7 +291,8 @@ DWORD CopyToTempBeside(const Path& from, const Path& to, TempFile& temp, const C
     if (FileCallsInUse().copyFileEx(from.c_str(), name.c_str(), routine, data, nullptr,
                                     COPY_FILE_FAIL_IF_EXISTS)) {
       temp.Take(std::move(name));
-      return ::SetFileAttributesW(temp.path().c_str(), FILE_ATTRIBUTE_HIDDEN) ? kSuccess : ::GetLastError();
+      return ::SetFileAttributesW(temp.path().c_str(), FILE_ATTRIBUTE_HIDDEN) ? kSuccess
+                                                                              : ::GetLastError();
     }
     const DWORD error = ::GetLastError();
     if (error != ERROR_FILE_EXISTS) {
@@ -300,8 +305,9 @@ DWORD CopyToTempBeside(const Path& from, const Path& to, TempFile& temp, const C
 
 // Opens the temporary file with the handle that holds it until the rename.
 DWORD HoldTemp(TempFile& temp) {
-  const HANDLE handle = FileCallsInUse().createFile(temp.path().c_str(), kTempAccess, FILE_SHARE_READ, nullptr,
-                                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle =
+      FileCallsInUse().createFile(temp.path().c_str(), kTempAccess, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return ::GetLastError();
   temp.Hold(handle);
   return kSuccess;
@@ -336,10 +342,12 @@ void CarryPermissions(const Path& replaced, const Path& temp) {
   DWORD revision = 0;
   if (!::GetSecurityDescriptorControl(descriptor.get(), &control, &revision)) return;
   const SECURITY_INFORMATION which =
-      DACL_SECURITY_INFORMATION | ((control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION
-                                                                       : UNPROTECTED_DACL_SECURITY_INFORMATION);
-  const UniqueHandle writer(FileCallsInUse().createFile(temp.c_str(), WRITE_DAC | READ_CONTROL, kFullSharing,
-                                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+      DACL_SECURITY_INFORMATION |
+      ((control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION
+                                          : UNPROTECTED_DACL_SECURITY_INFORMATION);
+  const UniqueHandle writer(FileCallsInUse().createFile(temp.c_str(), WRITE_DAC | READ_CONTROL,
+                                                        kFullSharing, nullptr, OPEN_EXISTING,
+                                                        FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!writer.valid()) return;
   ::SetSecurityInfo(writer.get(), SE_FILE_OBJECT, which, nullptr, nullptr, dacl, nullptr);
 }
@@ -358,12 +366,15 @@ struct Finish {
   std::optional<WIN32_FILE_ATTRIBUTE_DATA> times;
 };
 
-DWORD Flush(HANDLE file) { return FileCallsInUse().flushFileBuffers(file) ? kSuccess : ::GetLastError(); }
+DWORD Flush(HANDLE file) {
+  return FileCallsInUse().flushFileBuffers(file) ? kSuccess : ::GetLastError();
+}
 
 // Sets times and attributes through the handle; a time left at zero, and
 // attributes left at zero, stay as they are.
 DWORD SetBasicInfo(HANDLE file, FILE_BASIC_INFO info) {
-  return ::SetFileInformationByHandle(file, FileBasicInfo, &info, sizeof info) ? kSuccess : ::GetLastError();
+  return ::SetFileInformationByHandle(file, FileBasicInfo, &info, sizeof info) ? kSuccess
+                                                                               : ::GetLastError();
 }
 
 // The source's times through the handle, the file staying hidden, then the
@@ -416,8 +427,8 @@ DWORD RenameByHandle(HANDLE file, const Path& to) {
   info->RootDirectory = nullptr;
   info->FileNameLength = static_cast<DWORD>(nameBytes);
   std::memcpy(info->FileName, name.data(), nameBytes);
-  const BOOL renamed = FileCallsInUse().setFileInformationByHandle(file, kFileRenameInfoEx, info,
-                                                                 static_cast<DWORD>(buffer.size()));
+  const BOOL renamed = FileCallsInUse().setFileInformationByHandle(
+      file, kFileRenameInfoEx, info, static_cast<DWORD>(buffer.size()));
   return renamed ? kSuccess : ::GetLastError();
 }
 
@@ -465,7 +476,8 @@ Outcome RenameOver(TempFile& temp, const Path& to, DWORD attributes, Waits& wait
       const DWORD flushError = Flush(temp.handle());
       return flushError == kSuccess ? Outcome{} : Failed(flushError);
     }
-    if (!MayPass(error) || (error == ERROR_ACCESS_DENIED && DeniedByPermissions(to))) return Failed(error);
+    if (!MayPass(error) || (error == ERROR_ACCESS_DENIED && DeniedByPermissions(to)))
+      return Failed(error);
     if (!waits.Next()) {
       if (InUseByAnotherProgram(to)) return {false, windows_detail::InUseReasonFor(to)};
       return Failed(error);
@@ -484,7 +496,8 @@ Path ForLongNames(const Path& path) {
 // old file's permissions, the times, the flush, the rename with the final
 // attributes.
 Outcome FinishAndRename(TempFile& temp, const Path& to, const Finish& finish, Waits& waits) {
-  if (::GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES) CarryPermissions(to, temp.path());
+  if (::GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES)
+    CarryPermissions(to, temp.path());
   if (const DWORD error = SetTimesAndFlush(temp.handle(), finish)) return Failed(error);
   return RenameOver(temp, to, finish.attributes, waits);
 }
@@ -503,8 +516,8 @@ DWORD WriteAll(HANDLE handle, std::string_view bytes) {
 // read-only one: a release file that carries it (burned on a CD, protected on
 // the server) would be installed read-only, and every later update of it
 // refused.
-constexpr DWORD kCopiedAttributes =
-    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+constexpr DWORD kCopiedAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                    FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 Finish FinishOfCopy(const WIN32_FILE_ATTRIBUTE_DATA& source) {
   Finish finish;
@@ -523,7 +536,8 @@ Outcome CopyFileReplacing(const Path& fromPath, const Path& toPath, const InUseW
   if (CopyFileRefuses(to)) return Failed(ERROR_ACCESS_DENIED);
   RemoveLeftoverTemps(to);
   WIN32_FILE_ATTRIBUTE_DATA source;
-  if (!::GetFileAttributesExW(from.c_str(), GetFileExInfoStandard, &source)) return Failed(::GetLastError());
+  if (!::GetFileAttributesExW(from.c_str(), GetFileExInfoStandard, &source))
+    return Failed(::GetLastError());
   Waits waits(waitWhileInUse);
   TempFile temp;
   if (const DWORD error = CopyToTempBeside(from, to, temp, duringCopy)) return Failed(error);
@@ -531,7 +545,8 @@ Outcome CopyFileReplacing(const Path& fromPath, const Path& toPath, const InUseW
   return FinishAndRename(temp, to, FinishOfCopy(source), waits);
 }
 
-Outcome WriteFileReplacing(const Path& toPath, std::string_view bytes, const InUseWait& waitWhileInUse) {
+Outcome WriteFileReplacing(const Path& toPath, std::string_view bytes,
+                           const InUseWait& waitWhileInUse) {
   const Path to = ForLongNames(toPath);
   if (CopyFileRefuses(to)) return Failed(ERROR_ACCESS_DENIED);
   RemoveLeftoverTemps(to);
@@ -551,7 +566,8 @@ bool TempFileCanBeMadeBeside(const Path& to) {
 
 // Writes `bytes` over the contents of the existing `file` and flushes it.
 DWORD WriteInPlace(const Path& file, std::string_view bytes) {
-  const UniqueHandle handle(::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, 0, nullptr));
+  const UniqueHandle handle(
+      ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, 0, nullptr));
   if (!handle.valid()) return ::GetLastError();
   if (const DWORD error = WriteAll(handle.get(), bytes)) return error;
   return ::FlushFileBuffers(handle.get()) ? kSuccess : ::GetLastError();
@@ -559,7 +575,8 @@ DWORD WriteInPlace(const Path& file, std::string_view bytes) {
 
 }  // namespace
 
-Outcome WriteFileReplacingOrInPlace(const Path& to, std::string_view bytes, const InUseWait& waitWhileInUse) {
+Outcome WriteFileReplacingOrInPlace(const Path& to, std::string_view bytes,
+                                    const InUseWait& waitWhileInUse) {
   const Outcome replaced = WriteFileReplacing(to, bytes, waitWhileInUse);
   if (replaced.ok || !IsFile(to) || CopyFileRefuses(to) || TempFileCanBeMadeBeside(to)) {
     return replaced;

@@ -3,7 +3,8 @@
 namespace platform::windows_detail {
 
 RestartManagerCalls& RestartManagerCallsInUse() {
-  static RestartManagerCalls calls{::RmStartSession, ::RmRegisterResources, ::RmGetList, ::RmEndSession};
+  static RestartManagerCalls calls{::RmStartSession, ::RmRegisterResources, ::RmGetList,
+                                   ::RmEndSession};
   return calls;
 }
 

@@ -12,10 +12,11 @@ namespace platform::windows_detail {
 
 struct RestartManagerCalls {
   DWORD(WINAPI* startSession)(DWORD* session, DWORD flags, WCHAR key[]);
-  DWORD(WINAPI* registerResources)(DWORD session, UINT fileCount, LPCWSTR files[], UINT processCount,
-                                   RM_UNIQUE_PROCESS processes[], UINT serviceCount, LPCWSTR services[]);
-  DWORD(WINAPI* getList)(DWORD session, UINT* needed, UINT* count, RM_PROCESS_INFO holders[],
-                         LPDWORD rebootReasons);
+  DWORD(WINAPI* registerResources)
+  (DWORD session, UINT fileCount, LPCWSTR files[], UINT processCount, RM_UNIQUE_PROCESS processes[],
+   UINT serviceCount, LPCWSTR services[]);
+  DWORD(WINAPI* getList)
+  (DWORD session, UINT* needed, UINT* count, RM_PROCESS_INFO holders[], LPDWORD rebootReasons);
   DWORD(WINAPI* endSession)(DWORD session);
 };
 

@@ -23,8 +23,8 @@ std::string Utf8Of(std::wstring_view text, bool replaceControls) {
     char32_t codePoint = static_cast<char16_t>(text[i]);
     if (IsHighSurrogate(codePoint) && i + 1 < text.size() &&
         IsLowSurrogate(static_cast<char16_t>(text[i + 1]))) {
-      codePoint = 0x10000 + ((codePoint - 0xD800) << 10) +
-                  (static_cast<char16_t>(text[i + 1]) - 0xDC00);
+      codePoint =
+          0x10000 + ((codePoint - 0xD800) << 10) + (static_cast<char16_t>(text[i + 1]) - 0xDC00);
       ++i;
     } else if (IsHighSurrogate(codePoint) || IsLowSurrogate(codePoint)) {
       codePoint = utf8::kReplacementCharacter;
@@ -48,8 +48,8 @@ std::optional<std::string> AnsiOf(std::wstring_view text) {
   if (text.empty()) return std::string();
   const int size = LengthOf(text.size());
   BOOL lossy = FALSE;
-  const int length = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), size,
-                                           nullptr, 0, nullptr, &lossy);
+  const int length = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), size, nullptr,
+                                           0, nullptr, &lossy);
   if (length <= 0 || lossy) return std::nullopt;
   std::string ansi(static_cast<std::size_t>(length), '\0');
   ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), size, ansi.data(), length,

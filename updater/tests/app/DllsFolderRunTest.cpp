@@ -30,8 +30,9 @@ TEST(DllsFolderRun, ADllsThatCannotBeListedIsAnErrorAndAFileNotCopied) {
   EXPECT_EQ(run.exitStatus, 1);
   const qsizetype done = run.lines.indexOf(kExeDone);
   ASSERT_GT(done, 0);
-  const QString error = QStringLiteral("*** Erro: Não foi possível ler a pasta \"%1\": %2")
-                            .arg(FolderText(box.Release() / "dlls"), QString::fromUtf8(std::strerror(ELOOP)));
+  const QString error =
+      QStringLiteral("*** Erro: Não foi possível ler a pasta \"%1\": %2")
+          .arg(FolderText(box.Release() / "dlls"), QString::fromUtf8(std::strerror(ELOOP)));
   EXPECT_EQ(run.lines[done - 1], error);
   EXPECT_EQ(run.lines[done - 2], QStringLiteral("\"a.dll\" copiado"));
   EXPECT_TRUE(run.lines.contains(QStringLiteral("ATUALIZAÇÃO CONCLUÍDA COM ERROS")));

@@ -54,11 +54,12 @@ TEST(HousekeepingRun, AuthenticationListIsGoneBeforeTheFirstCopy) {
     if (c.inRelease) WriteFile(box.Release() / "listaArqAutenticar.txt", "new list");
     FakePrompts prompts;
     int announces = 0;
-    const RunResult run = RunUpdater(prompts, box.Options(), [&](TFPrincipal&, const QString& line) {
-      if (line.startsWith("Copiando ") && announces++ == 0) {
-        EXPECT_FALSE(fs::exists(box.BackOffice() / "listaArqAutenticar.txt"));
-      }
-    });
+    const RunResult run =
+        RunUpdater(prompts, box.Options(), [&](TFPrincipal&, const QString& line) {
+          if (line.startsWith("Copiando ") && announces++ == 0) {
+            EXPECT_FALSE(fs::exists(box.BackOffice() / "listaArqAutenticar.txt"));
+          }
+        });
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(announces, c.inRelease ? 2 : 1);
     if (c.inRelease) {
@@ -84,12 +85,14 @@ TEST(HousekeepingRun, StepsWriteNoLineAndTheDllsFolderIsMerged) {
   const RunResult run = RunUpdater(prompts, box.Options());
 
   EXPECT_EQ(run.exitStatus, 0);
-  const qsizetype done = run.lines.indexOf(QStringLiteral("Atualização \"EXECUTÁVEIS\" finalizada"));
+  const qsizetype done =
+      run.lines.indexOf(QStringLiteral("Atualização \"EXECUTÁVEIS\" finalizada"));
   ASSERT_GT(done, 0);
   EXPECT_EQ(run.lines[done - 1], "\"PROGRAMA.INI\" copiado");
   EXPECT_EQ(TreeOf(target),
-            (std::vector<std::string>{"MsgPresale.txt", "PRESALE.INI", "PROGRAMA.INI", "dlls/", "dlls/a.dll",
-                                      "dlls/extra.dll", "dlls/sub/", "dlls/sub/deep/", "dlls/sub/deep/b.dll"}));
+            (std::vector<std::string>{"MsgPresale.txt", "PRESALE.INI", "PROGRAMA.INI", "dlls/",
+                                      "dlls/a.dll", "dlls/extra.dll", "dlls/sub/", "dlls/sub/deep/",
+                                      "dlls/sub/deep/b.dll"}));
   EXPECT_EQ(ReadFile(target / "PRESALE.INI"), "pad settings");
   EXPECT_EQ(ReadFile(target / "dlls" / "a.dll"), "new a");
 }
@@ -107,7 +110,8 @@ TEST(HousekeepingRun, DllsFileThatCannotBeCopiedIsReportedAndCounted) {
   const RunResult run = RunUpdater(prompts, box.Options());
 
   EXPECT_EQ(run.exitStatus, 1);
-  const qsizetype done = run.lines.indexOf(QStringLiteral("Atualização \"EXECUTÁVEIS\" finalizada"));
+  const qsizetype done =
+      run.lines.indexOf(QStringLiteral("Atualização \"EXECUTÁVEIS\" finalizada"));
   ASSERT_GT(done, 0);
   const QString prefix = QStringLiteral("*** Erro: Não foi possível copiar \"dlls/sub/x.dll\": ");
   EXPECT_TRUE(run.lines[done - 1].startsWith(prefix)) << run.lines[done - 1].toStdString();

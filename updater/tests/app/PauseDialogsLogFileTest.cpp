@@ -77,15 +77,16 @@ TEST(RealPause, EachCopyWaitsAtLeastOneSecondWithTheWindowResponsive) {
 // The names under `parent` in the dialog's tree, once the model has read them.
 QStringList ShownNames(const QAbstractItemModel& model, const QModelIndex& parent) {
   QStringList names;
-  for (int row = 0; row < model.rowCount(parent); ++row) names << model.index(row, 0, parent).data().toString();
+  for (int row = 0; row < model.rowCount(parent); ++row)
+    names << model.index(row, 0, parent).data().toString();
   return names;
 }
 
 struct FolderDialogCase {
   const char* name;
-  bool choose;            // pick C:\Sistemas and OK; else Cancelar
+  bool choose;  // pick C:\Sistemas and OK; else Cancelar
   bool closeInsteadOfCancel;
-  bool driveC = true;     // without it the tree starts at "/"
+  bool driveC = true;  // without it the tree starts at "/"
 };
 
 void PrintTo(const FolderDialogCase& c, std::ostream* out) { *out << c.name; }
@@ -143,7 +144,8 @@ TEST_P(QtDialogs, MissingFolderAsksThroughTheRealBoxesAndDialog) {
     for (const QLabel* label : dialog->findChildren<QLabel*>()) labels << label->text();
     EXPECT_EQ(labels, QStringList{"Diretório de instalação"});
     QStringList buttons;
-    for (const QPushButton* button : dialog->findChildren<QPushButton*>()) buttons << button->text();
+    for (const QPushButton* button : dialog->findChildren<QPushButton*>())
+      buttons << button->text();
     EXPECT_EQ(buttons, (QStringList{"OK", "Cancelar"}));
     EXPECT_TRUE(dialog->findChildren<QLineEdit*>().isEmpty()) << "a path could be typed";
     dialogChecks << "seen";
@@ -164,7 +166,8 @@ TEST_P(QtDialogs, MissingFolderAsksThroughTheRealBoxesAndDialog) {
   const RunResult run = RunUpdater(prompts, box.Options());
   EXPECT_EQ(dialogChecks, QStringList{"seen"});
   ASSERT_EQ(boxTexts.size(), 2);
-  EXPECT_TRUE(boxTexts[0].startsWith(QStringLiteral("Diretório padrão de instalação não encontrado:")));
+  EXPECT_TRUE(
+      boxTexts[0].startsWith(QStringLiteral("Diretório padrão de instalação não encontrado:")));
   if (c.choose) {
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_TRUE(boxTexts[1].startsWith(QStringLiteral("ATUALIZAÇÃO CONCLUÍDA\nInício: ")));
@@ -180,7 +183,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, QtDialogs,
                          testing::Values(FolderDialogCase{"Chosen", true, false},
                                          FolderDialogCase{"Cancelled", false, false},
                                          FolderDialogCase{"Closed", false, true},
-                                         FolderDialogCase{"CancelledWithoutDriveC", false, false, false}),
+                                         FolderDialogCase{"CancelledWithoutDriveC", false, false,
+                                                          false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LogFile, UnrtfReadsBackTheLinesOfTheWindow) {
@@ -199,11 +203,13 @@ TEST(LogFile, UnrtfReadsBackTheLinesOfTheWindow) {
   // unrtf's text output knows only Latin-1; its HTML output carries every
   // character as an entity, which QTextDocument decodes. unrtf folds runs of
   // blanks, so blanks are folded on both sides.
-  const std::string html = CommandOutput("unrtf --html '" + box.LogFile().string() + "' 2>/dev/null");
+  const std::string html =
+      CommandOutput("unrtf --html '" + box.LogFile().string() + "' 2>/dev/null");
   QTextDocument reader;
   reader.setHtml(QString::fromUtf8(html));
   QStringList lines;
-  for (const QString& line : reader.toPlainText().split(QRegularExpression(QStringLiteral("[\\n\\x{2028}]")))) {
+  for (const QString& line :
+       reader.toPlainText().split(QRegularExpression(QStringLiteral("[\\n\\x{2028}]")))) {
     if (!line.trimmed().isEmpty()) lines << line.simplified();
   }
   QStringList expected;

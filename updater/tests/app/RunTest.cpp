@@ -39,9 +39,7 @@ QStringList Copied(const QString& name) {
   return {QStringLiteral("Copiando \"%1\"").arg(name), QStringLiteral("\"%1\" copiado").arg(name)};
 }
 
-QStringList ExeDone() {
-  return {QStringLiteral("Atualização \"EXECUTÁVEIS\" finalizada"), kStars};
-}
+QStringList ExeDone() { return {QStringLiteral("Atualização \"EXECUTÁVEIS\" finalizada"), kStars}; }
 
 QStringList Summary() {
   return {QStringLiteral("ATUALIZAÇÃO CONCLUÍDA"), QStringLiteral("Início: T"),
@@ -75,13 +73,17 @@ TEST(UpdateRun, ExampleRunLogsEveryLineInOrderAndUpdatesTheTarget) {
   FakePrompts prompts;
   std::vector<Observed> seen;
   QString targetShown;
-  const RunResult run = RunUpdater(prompts, box.Options(), [&](TFPrincipal& w, const QString& line) {
-    const auto* progress = w.findChild<GradientProgressBar*>(QStringLiteral("pbUnico"));
-    auto ticked = [&](const char* name) { return w.findChild<QCheckBox*>(QLatin1String(name))->isChecked(); };
-    seen.push_back({line, progress->position(), progress->maximum(), ticked("rbExe"), ticked("rbDll"),
-                    ticked("rbNFe"), w.findChild<QLabel*>(QStringLiteral("StatusBar1"))->text()});
-    targetShown = w.findChild<QLabel*>(QStringLiteral("sbBarra"))->text();
-  });
+  const RunResult run =
+      RunUpdater(prompts, box.Options(), [&](TFPrincipal& w, const QString& line) {
+        const auto* progress = w.findChild<GradientProgressBar*>(QStringLiteral("pbUnico"));
+        auto ticked = [&](const char* name) {
+          return w.findChild<QCheckBox*>(QLatin1String(name))->isChecked();
+        };
+        seen.push_back({line, progress->position(), progress->maximum(), ticked("rbExe"),
+                        ticked("rbDll"), ticked("rbNFe"),
+                        w.findChild<QLabel*>(QStringLiteral("StatusBar1"))->text()});
+        targetShown = w.findChild<QLabel*>(QStringLiteral("sbBarra"))->text();
+      });
 
   EXPECT_EQ(run.exitStatus, 0);
   const QStringList expected = Header() + Copied("alpha.dll") + Copied("PROGRAMA.INI") + ExeDone() +
@@ -100,7 +102,8 @@ TEST(UpdateRun, ExampleRunLogsEveryLineInOrderAndUpdatesTheTarget) {
 
   // Progress, check boxes and the state text along the run.
   auto at = [&](const QString& line) {
-    for (const Observed& o : seen) if (o.line == line) return o;
+    for (const Observed& o : seen)
+      if (o.line == line) return o;
     ADD_FAILURE() << line.toStdString();
     return Observed{};
   };
@@ -132,7 +135,8 @@ TEST(UpdateRun, CheckBoxesAndStatusTextsBeforeAndAfter) {
     FakePrompts prompts;
     TFPrincipal window(prompts, box.Options());
     QEventLoop loop;
-    QObject::connect(&window, &TFPrincipal::RunEnded, &loop, &QEventLoop::exit, Qt::QueuedConnection);
+    QObject::connect(&window, &TFPrincipal::RunEnded, &loop, &QEventLoop::exit,
+                     Qt::QueuedConnection);
     const RunWatchdog watchdog;
     window.show();
     std::vector<int> tops;
@@ -141,7 +145,8 @@ TEST(UpdateRun, CheckBoxesAndStatusTextsBeforeAndAfter) {
       EXPECT_FALSE(check->isChecked());
       if (check->isVisible()) tops.push_back(check->y());
     }
-    const std::vector<int> expectedTops = withNFe ? std::vector<int>{14, 35, 56} : std::vector<int>{18, 44};
+    const std::vector<int> expectedTops =
+        withNFe ? std::vector<int>{14, 35, 56} : std::vector<int>{18, 44};
     EXPECT_EQ(tops, expectedTops);
     EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("StatusBar1"))->text(), "AGUARDE");
     EXPECT_EQ(window.findChild<GradientProgressBar*>(QStringLiteral("pbUnico"))->position(), 0);
@@ -169,7 +174,8 @@ TEST_P(MissingDefaultFolder, AsksForTheFolderAndStopsOnCancel) {
   if (c.driveCExists) fs::create_directories(box.Mnt() / "c");
   fs::create_directories(box.Mnt() / "e" / "Sistemas");
   FakePrompts prompts;
-  if (c.answer) prompts.folderAnswer = QString::fromStdString((box.Mnt() / c.answer->toStdString()).string());
+  if (c.answer)
+    prompts.folderAnswer = QString::fromStdString((box.Mnt() / c.answer->toStdString()).string());
   const RunResult run = RunUpdater(prompts, box.Options());
 
   EXPECT_EQ(run.exitStatus, c.exitStatus);
@@ -200,7 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TargetCase{"Cancelled", true, std::nullopt, 2},
                     TargetCase{"CancelledWithoutDriveC", false, std::nullopt, 2},
                     TargetCase{"Chosen", true, QStringLiteral("e/Sistemas"), 0},
-                    TargetCase{"ChosenWithTrailingSeparator", false, QStringLiteral("e/Sistemas/"), 0}),
+                    TargetCase{"ChosenWithTrailingSeparator", false, QStringLiteral("e/Sistemas/"),
+                               0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UpdateRun, PointOfSaleEditionLettersPickTheTargetAndTheHeader) {
@@ -208,9 +215,9 @@ TEST(UpdateRun, PointOfSaleEditionLettersPickTheTargetAndTheHeader) {
     std::string ini;
     bool pointOfSale;
   };
-  for (const Case& c : {Case{"[programa]\n nome = \"g\" \n", true}, Case{"[PROGRAMA]\nNome=F\n", true},
-                        Case{"[PROGRAMA]\nNome=\n", true}, Case{"\xEF\xBB\xBF[PROGRAMA]\nNome=G\n", false},
-                        Case{"", false}}) {
+  for (const Case& c : {Case{"[programa]\n nome = \"g\" \n", true},
+                        Case{"[PROGRAMA]\nNome=F\n", true}, Case{"[PROGRAMA]\nNome=\n", true},
+                        Case{"\xEF\xBB\xBF[PROGRAMA]\nNome=G\n", false}, Case{"", false}}) {
     Sandbox box;
     if (!c.ini.empty()) WriteFile(box.Release() / "programa.ini", c.ini);
     fs::create_directories(c.pointOfSale ? box.PointOfSale() : box.BackOffice());
@@ -218,9 +225,11 @@ TEST(UpdateRun, PointOfSaleEditionLettersPickTheTargetAndTheHeader) {
     const RunResult run = RunUpdater(prompts, box.Options());
     EXPECT_EQ(run.exitStatus, 0) << c.ini;
     ASSERT_GE(run.lines.size(), 2);
-    EXPECT_EQ(run.lines[1], c.pointOfSale ? "SISTEMA COMERCIAL TARVO" : "SISTEMA GERENCIAL TARVO") << c.ini;
+    EXPECT_EQ(run.lines[1], c.pointOfSale ? "SISTEMA COMERCIAL TARVO" : "SISTEMA GERENCIAL TARVO")
+        << c.ini;
     if (!c.ini.empty()) {
-      EXPECT_TRUE(fs::exists((c.pointOfSale ? box.PointOfSale() : box.BackOffice()) / "programa.ini"));
+      EXPECT_TRUE(
+          fs::exists((c.pointOfSale ? box.PointOfSale() : box.BackOffice()) / "programa.ini"));
     }
   }
 }
@@ -246,15 +255,17 @@ TEST(UpdateRun, CopiesOnlyPlainFilesOfTheReleaseInCaseBlindOrder) {
   FakePrompts prompts;
   const RunResult run = RunUpdater(prompts, box.Options());
 
-  EXPECT_EQ(WithoutTimes(run.lines), Header() + Copied("A.exe") + Copied("b.dll") + Copied("c.ini") +
-                                         Copied("readonly.txt") + ExeDone() + Summary());
-  EXPECT_EQ(TreeOf(box.BackOffice()), (std::vector<std::string>{"A.exe", "b.dll", "c.ini", "readonly.txt"}));
+  EXPECT_EQ(WithoutTimes(run.lines), Header() + Copied("A.exe") + Copied("b.dll") +
+                                         Copied("c.ini") + Copied("readonly.txt") + ExeDone() +
+                                         Summary());
+  EXPECT_EQ(TreeOf(box.BackOffice()),
+            (std::vector<std::string>{"A.exe", "b.dll", "c.ini", "readonly.txt"}));
   // Installed writable, so that the next release can replace it. Windows has
   // only the read-only attribute: without it every write bit is set.
-  const fs::perms expected = kWindows ? fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                            fs::perms::group_write | fs::perms::others_read |
-                                            fs::perms::others_write
-                                      : fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  const fs::perms expected =
+      kWindows ? fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                     fs::perms::group_write | fs::perms::others_read | fs::perms::others_write
+               : fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
   EXPECT_EQ(fs::status(box.BackOffice() / "readonly.txt").permissions() & fs::perms::all, expected);
 }
 
@@ -289,14 +300,17 @@ TEST_P(OwnFile, IsPassedOverWhereverItSortsAndEverythingElseIsCopied) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OwnFile,
-    testing::Values(OwnFileCase{"First", "Pravex.exe", {"zeta.dll", "y.ini"}, {"y.ini", "zeta.dll"}},
-                    OwnFileCase{"Middle", "Pravex.exe", {"a.dll", "z.ini"}, {"a.dll", "z.ini"}},
-                    OwnFileCase{"Last", "Pravex.exe", {"a.dll", "b.ini"}, {"a.dll", "b.ini"}},
-                    OwnFileCase{"Alone", "Pravex.exe", {}, {}},
-                    // Another name: the last entry is still copied, and a
-                    // pravex.exe in lower case is an ordinary file.
-                    OwnFileCase{"OtherName", "Atualiza", {"a.dll", "pravex.exe", "z.ini"},
-                                {"a.dll", "pravex.exe", "z.ini"}}),
+    testing::Values(
+        OwnFileCase{"First", "Pravex.exe", {"zeta.dll", "y.ini"}, {"y.ini", "zeta.dll"}},
+        OwnFileCase{"Middle", "Pravex.exe", {"a.dll", "z.ini"}, {"a.dll", "z.ini"}},
+        OwnFileCase{"Last", "Pravex.exe", {"a.dll", "b.ini"}, {"a.dll", "b.ini"}},
+        OwnFileCase{"Alone", "Pravex.exe", {}, {}},
+        // Another name: the last entry is still copied, and a
+        // pravex.exe in lower case is an ordinary file.
+        OwnFileCase{"OtherName",
+                    "Atualiza",
+                    {"a.dll", "pravex.exe", "z.ini"},
+                    {"a.dll", "pravex.exe", "z.ini"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UpdateRun, NFeFolderVariants) {
@@ -308,9 +322,9 @@ TEST(UpdateRun, NFeFolderVariants) {
     std::vector<std::string> targetAfter;
     QStringList nfeLines;
   };
-  const std::vector<std::string> nine{"NFe/", "NFe/01-envio/", "NFe/02-envio_lote/", "NFe/03-retorno/",
-                                      "NFe/04-enviados/", "NFe/05-erro/", "NFe/06-backup/",
-                                      "NFe/07-validos/", "NFe/schemas/"};
+  const std::vector<std::string> nine{
+      "NFe/",         "NFe/01-envio/",  "NFe/02-envio_lote/", "NFe/03-retorno/", "NFe/04-enviados/",
+      "NFe/05-erro/", "NFe/06-backup/", "NFe/07-validos/",    "NFe/schemas/"};
   std::vector<std::string> nineWithNota = nine;
   nineWithNota.insert(nineWithNota.begin() + 8, "NFe/nota.xml");
   const QStringList nfeRan = NFeStart() + Copied("nota.xml") + NFeDone();
@@ -318,9 +332,17 @@ TEST(UpdateRun, NFeFolderVariants) {
            Case{"none anywhere", false, false, {}, {}, {}},
            Case{"empty in the release", true, false, {}, nine, NFeStart() + NFeDone()},
            Case{"only in the release", true, true, {}, nineWithNota, nfeRan},
-           Case{"lowercase in the target, lacking 06-backup", true, true, {"nfe/"},
-                {"nfe/", "nfe/nota.xml"}, nfeRan},
-           Case{"a file named NFe in the target", true, true, {"=NFe"}, {"NFe"},
+           Case{"lowercase in the target, lacking 06-backup",
+                true,
+                true,
+                {"nfe/"},
+                {"nfe/", "nfe/nota.xml"},
+                nfeRan},
+           Case{"a file named NFe in the target",
+                true,
+                true,
+                {"=NFe"},
+                {"NFe"},
                 {NFeStart()[0], NFeStart()[1], "Copiando \"nota.xml\"",
                  "*** Erro: Não foi possível copiar \"nota.xml\": T"}},
        }) {
@@ -367,27 +389,34 @@ TEST(UpdateRun, FailedCopyIsReportedAndCounted) {
   WriteFile(box.BackOffice() / "B.DLL" / "keep.txt", "keep");
   FakePrompts prompts;
   int positionAfterError = -1;
-  const RunResult run = RunUpdater(prompts, box.Options(), [&](TFPrincipal& w, const QString& line) {
-    if (line == "Copiando \"c.dll\"") positionAfterError = w.findChild<GradientProgressBar*>("pbUnico")->position();
-  });
+  const RunResult run =
+      RunUpdater(prompts, box.Options(), [&](TFPrincipal& w, const QString& line) {
+        if (line == "Copiando \"c.dll\"")
+          positionAfterError = w.findChild<GradientProgressBar*>("pbUnico")->position();
+      });
 
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(positionAfterError, 2);
   ASSERT_GE(run.lines.size(), 13);
   const QStringList beforeError{"Copiando \"a.dll\"", "\"a.dll\" copiado", "Copiando \"b.dll\""};
   EXPECT_EQ(run.lines.mid(5, 3), beforeError);
-  EXPECT_TRUE(run.lines[8].startsWith(QStringLiteral("*** Erro: Não foi possível copiar \"b.dll\": "))) << run.lines[8].toStdString();
-  EXPECT_GT(run.lines[8].size(), QStringLiteral("*** Erro: Não foi possível copiar \"b.dll\": ").size());
+  EXPECT_TRUE(
+      run.lines[8].startsWith(QStringLiteral("*** Erro: Não foi possível copiar \"b.dll\": ")))
+      << run.lines[8].toStdString();
+  EXPECT_GT(run.lines[8].size(),
+            QStringLiteral("*** Erro: Não foi possível copiar \"b.dll\": ").size());
   const QStringList afterError =
       Copied("c.dll") + ExeDone() +
-      QStringList{"ATUALIZAÇÃO CONCLUÍDA COM ERROS", "Arquivos não copiados: 1", "Início: T", "Fim   : T", kStars};
+      QStringList{"ATUALIZAÇÃO CONCLUÍDA COM ERROS", "Arquivos não copiados: 1", "Início: T",
+                  "Fim   : T", kStars};
   EXPECT_EQ(WithoutTimes(run.lines.mid(9)), afterError);
   EXPECT_EQ(ReadFile(box.BackOffice() / "B.DLL" / "keep.txt"), "keep");
   EXPECT_EQ(TreeOf(box.BackOffice()),
             (std::vector<std::string>{"B.DLL/", "B.DLL/keep.txt", "a.dll", "c.dll"}));
   ASSERT_EQ(prompts.messages.size(), 1);
   EXPECT_EQ(WithoutTimes(prompts.messages[0].split('\n')),
-            (QStringList{"ATUALIZAÇÃO CONCLUÍDA COM ERROS", "Arquivos não copiados: 1", "Início: T", "Fim   : T"}));
+            (QStringList{"ATUALIZAÇÃO CONCLUÍDA COM ERROS", "Arquivos não copiados: 1", "Início: T",
+                         "Fim   : T"}));
 }
 
 // A release folder that the system cannot list (here it is gone, so the
@@ -404,8 +433,8 @@ TEST(UpdateRun, AReleaseFolderThatCannotBeListedIsAnErrorNotAnEmptyRun) {
   const RunResult run = RunUpdater(prompts, options);
 
   EXPECT_EQ(run.exitStatus, 1);
-  const QString errorStart =
-      QStringLiteral("*** Erro: Não foi possível ler a pasta \"%1\": ").arg(FolderText(box.Release()));
+  const QString errorStart = QStringLiteral("*** Erro: Não foi possível ler a pasta \"%1\": ")
+                                 .arg(FolderText(box.Release()));
   ASSERT_EQ(run.lines.size(), 13);
   EXPECT_TRUE(run.lines[5].startsWith(errorStart)) << run.lines[5].toStdString();
   EXPECT_GT(run.lines[5].size(), errorStart.size());
@@ -426,8 +455,9 @@ TEST(UpdateRun, LogFileGoesToTheFirstWritablePlaceOrTheSummarySaysItIsLost) {
     std::vector<const char*> blocked;  // relative to the sandbox's mnt
     const char* savedAt;               // nothing: saved nowhere
   };
-  for (const Case& c : {Case{"third place", {"c/atu.txt", "d/atu.txt"}, "d/Release/atu.txt"},
-                        Case{"no place", {"c/atu.txt", "d/atu.txt", "d/Release/atu.txt"}, nullptr}}) {
+  for (const Case& c :
+       {Case{"third place", {"c/atu.txt", "d/atu.txt"}, "d/Release/atu.txt"},
+        Case{"no place", {"c/atu.txt", "d/atu.txt", "d/Release/atu.txt"}, nullptr}}) {
     SCOPED_TRACE(c.name);
     Sandbox box;
     fs::create_directories(box.BackOffice());
@@ -445,8 +475,9 @@ TEST(UpdateRun, LogFileGoesToTheFirstWritablePlaceOrTheSummarySaysItIsLost) {
     ASSERT_EQ(prompts.messages.size(), 1);
     const QStringList expectedBox =
         c.savedAt ? QStringList{"ATUALIZAÇÃO CONCLUÍDA", "Início: T", "Fim   : T"}
-                  : QStringList{"ATUALIZAÇÃO CONCLUÍDA", "Não foi possível salvar o registro da atualização.",
-                                "Início: T", "Fim   : T"};
+                  : QStringList{"ATUALIZAÇÃO CONCLUÍDA",
+                                "Não foi possível salvar o registro da atualização.", "Início: T",
+                                "Fim   : T"};
     EXPECT_EQ(WithoutTimes(prompts.messages[0].split('\n')), expectedBox);
   }
 }
@@ -458,12 +489,13 @@ TEST(UpdateRun, CloseRequestsDuringTheRunAreRefused) {
   WriteFile(box.Release() / "b.dll", "b");
   FakePrompts prompts;
   bool closed = true;
-  const RunResult run = RunUpdater(prompts, box.Options(), [&](TFPrincipal& w, const QString& line) {
-    if (line == "\"a.dll\" copiado") {
-      closed = w.close();
-      EXPECT_TRUE(w.isVisible());
-    }
-  });
+  const RunResult run =
+      RunUpdater(prompts, box.Options(), [&](TFPrincipal& w, const QString& line) {
+        if (line == "\"a.dll\" copiado") {
+          closed = w.close();
+          EXPECT_TRUE(w.isVisible());
+        }
+      });
   EXPECT_FALSE(closed);
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(ReadFile(box.BackOffice() / "b.dll"), "b");

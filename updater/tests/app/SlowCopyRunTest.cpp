@@ -52,11 +52,12 @@ namespace windows_detail = platform::windows_detail;
 
 // CopyFileExW from a slow share: its progress routine is called after each
 // slow slice, as the system calls it after each chunk, then the real copy.
-BOOL WINAPI SlowCopyFileEx(LPCWSTR from, LPCWSTR to, LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel,
-                           DWORD flags) {
+BOOL WINAPI SlowCopyFileEx(LPCWSTR from, LPCWSTR to, LPPROGRESS_ROUTINE progress, LPVOID data,
+                           LPBOOL cancel, DWORD flags) {
   for (int slice = 0; slice < kSlices; ++slice) {
     SlowSlice();
-    if (progress != nullptr) progress({}, {}, {}, {}, 1, CALLBACK_CHUNK_FINISHED, nullptr, nullptr, data);
+    if (progress != nullptr)
+      progress({}, {}, {}, {}, 1, CALLBACK_CHUNK_FINISHED, nullptr, nullptr, data);
   }
   return ::CopyFileExW(from, to, progress, data, cancel, flags);
 }
@@ -80,7 +81,8 @@ decltype(linux_detail::KernelCalls::copyFileRange) realCopyFileRange = nullptr;
 ssize_t SlowCopyFileRange(int in, loff_t* inOffset, int out, loff_t* outOffset, std::size_t length,
                           unsigned int flags) {
   SlowSlice();
-  return realCopyFileRange(in, inOffset, out, outOffset, std::min<std::size_t>(length, 64 << 10), flags);
+  return realCopyFileRange(in, inOffset, out, outOffset, std::min<std::size_t>(length, 64 << 10),
+                           flags);
 }
 
 class SlowCopyInUse {
@@ -119,7 +121,8 @@ TEST(SlowCopyRun, TheWindowsEventsAreProcessedDuringALongCopy) {
   EXPECT_GE(slow.slices, kSlices);
   EXPECT_GE(slow.ticksAtLastSlice - slow.ticksAtFirstSlice, 3)
       << "the window's events waited for the end of the copy";
-  const QStringList steps{"Copiando \"a.dll\"", "\"a.dll\" copiado", "Copiando \"b.dll\"", "\"b.dll\" copiado"};
+  const QStringList steps{"Copiando \"a.dll\"", "\"a.dll\" copiado", "Copiando \"b.dll\"",
+                          "\"b.dll\" copiado"};
   const qsizetype first = run.lines.indexOf(steps[0]);
   ASSERT_GE(first, 0);
   EXPECT_EQ(run.lines.mid(first, steps.size()), steps);
@@ -135,17 +138,18 @@ TEST(SlowCopyRun, TheLogWaitsForItsPlaceWithTheWindowLive) {
   fs::create_directories(box.BackOffice());
   WriteFile(box.Release() / "a.dll", "a");
   WriteFile(box.LogFile(), "old log");
-  HANDLE holder = ::CreateFileW(box.LogFile().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE holder = ::CreateFileW(box.LogFile().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(holder, INVALID_HANDLE_VALUE) << ::GetLastError();
   FakePrompts prompts;
-  const RunResult run = RunUpdater(prompts, box.Options(), [&](TFPrincipal& w, const QString& line) {
-    if (line != QStringLiteral("ATUALIZAÇÃO CONCLUÍDA")) return;
-    QTimer::singleShot(1500, &w, [&holder] {
-      ::CloseHandle(holder);
-      holder = INVALID_HANDLE_VALUE;
-    });
-  });
+  const RunResult run =
+      RunUpdater(prompts, box.Options(), [&](TFPrincipal& w, const QString& line) {
+        if (line != QStringLiteral("ATUALIZAÇÃO CONCLUÍDA")) return;
+        QTimer::singleShot(1500, &w, [&holder] {
+          ::CloseHandle(holder);
+          holder = INVALID_HANDLE_VALUE;
+        });
+      });
   if (holder != INVALID_HANDLE_VALUE) ::CloseHandle(holder);
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(ReadFile(box.LogFile()).substr(0, 5), "{\\rtf");

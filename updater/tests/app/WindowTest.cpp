@@ -40,9 +40,10 @@ TEST(Window, LayoutTitleAndFixedSize) {
     const char* name;
     QRect geometry;
   };
-  for (const Placed& p : {Placed{"grp1", {8, 8, 222, 86}}, Placed{"reStatus", {0, 101, 241, 171}},
-                          Placed{"pbUnico", {0, 272, 241, 15}}, Placed{"pbGeral", {0, 287, 241, 43}},
-                          Placed{"sbBarra", {0, 330, 241, 25}}, Placed{"StatusBar1", {0, 355, 241, 25}}}) {
+  for (const Placed& p :
+       {Placed{"grp1", {8, 8, 222, 86}}, Placed{"reStatus", {0, 101, 241, 171}},
+        Placed{"pbUnico", {0, 272, 241, 15}}, Placed{"pbGeral", {0, 287, 241, 43}},
+        Placed{"sbBarra", {0, 330, 241, 25}}, Placed{"StatusBar1", {0, 355, 241, 25}}}) {
     EXPECT_EQ(window.findChild<QWidget*>(QLatin1String(p.name))->geometry(), p.geometry) << p.name;
   }
   const auto* exe = window.findChild<QCheckBox*>(QStringLiteral("rbExe"));
@@ -64,15 +65,16 @@ TEST(Window, EachNewLineIsHighlightedByItsOwnCharacters) {
   TFPrincipal window(prompts, box.Options());
   auto* panel = window.findChild<QTextEdit*>(QStringLiteral("reStatus"));
   panel->clear();
-  const QString longLine = QStringLiteral("Copiando \"") + QString(120, QLatin1Char('x')) + QStringLiteral(".dll\"");
+  const QString longLine =
+      QStringLiteral("Copiando \"") + QString(120, QLatin1Char('x')) + QStringLiteral(".dll\"");
   // The character total after each line: its length plus two for the line
   // break, counted by hand (12, 23, 12, 135, 15 and 6 characters).
   struct Added {
     QString line;
     int totalAfter;
   };
-  const std::vector<Added> added{{"************", 14}, {"SISTEMA GERENCIAL TARVO", 39},
-                                 {"************", 53}, {longLine, 190},
+  const std::vector<Added> added{{"************", 14},     {"SISTEMA GERENCIAL TARVO", 39},
+                                 {"************", 53},     {longLine, 190},
                                  {"a < b and c > d", 207}, {"depois", 215}};
   QStringList lines;
   for (const Added& a : added) {
@@ -119,7 +121,8 @@ TEST(Window, WrappedNewestLineIsWhollyOnScreen) {
     if (extent.bottom() > panel->viewport()->height()) {
       ++linesBelowTheFold;
       const qreal lastRow = block.layout()->lineAt(block.layout()->lineCount() - 1).height();
-      EXPECT_GT(extent.bottom(), bottom - lastRow) << "its last row is not at the bottom: " << line.toStdString();
+      EXPECT_GT(extent.bottom(), bottom - lastRow)
+          << "its last row is not at the bottom: " << line.toStdString();
     }
     EXPECT_EQ(panel->textCursor().position(), block.position());
     EXPECT_EQ(panel->textCursor().selectedText(), line);
@@ -129,7 +132,9 @@ TEST(Window, WrappedNewestLineIsWhollyOnScreen) {
   // The rows are those of the panel's font as Linux draws it (Liberation Mono
   // for Courier New); Wine's minimal platform draws another font.
   for (const Case& c : cases) {
-    EXPECT_EQ(rowsSeen[QStringLiteral("Copiando \"%1\"").arg(QString::fromStdString(c.name))], c.rows) << c.name;
+    EXPECT_EQ(rowsSeen[QStringLiteral("Copiando \"%1\"").arg(QString::fromStdString(c.name))],
+              c.rows)
+        << c.name;
   }
 #endif
   EXPECT_GT(linesBelowTheFold, 10);
@@ -139,7 +144,8 @@ TEST(Window, WrappedNewestLineIsWhollyOnScreen) {
 // resources where they are compiled in (Windows), else from Qt's folder.
 TEST(Window, QtsOwnTextsArePortuguese) {
   const QString file = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_pt_BR.qm";
-  if (!QFileInfo::exists(QStringLiteral(":/translations/qtbase_pt_BR.qm")) && !QFileInfo::exists(file)) {
+  if (!QFileInfo::exists(QStringLiteral(":/translations/qtbase_pt_BR.qm")) &&
+      !QFileInfo::exists(file)) {
     SKIP_OR_FAIL_IN_CI(file.toStdString() + " missing (qt6-translations-l10n)");
   }
   QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
@@ -147,7 +153,8 @@ TEST(Window, QtsOwnTextsArePortuguese) {
   Sandbox box;
   FakePrompts prompts;
   TFPrincipal window(prompts, box.Options());
-  std::unique_ptr<QMenu> menu(window.findChild<QTextEdit*>(QStringLiteral("reStatus"))->createStandardContextMenu());
+  std::unique_ptr<QMenu> menu(
+      window.findChild<QTextEdit*>(QStringLiteral("reStatus"))->createStandardContextMenu());
   QStringList texts;
   for (const QAction* action : menu->actions()) {
     if (!action->isSeparator()) texts << action->text().split('\t').first();
@@ -162,11 +169,11 @@ TEST(GradientProgressBar, KeepsThePositionWithinTheRange) {
     int value;
     int minimum, maximum, position;
   };
-  for (const Step& s : {Step{"position", 0, 0, 100, 0}, Step{"position", 150, 0, 100, 100},
-                        Step{"maximum", 40, 0, 40, 40}, Step{"maximum", -1, 0, 0, 0},
-                        Step{"maximum", 10, 0, 10, 0}, Step{"position", -5, 0, 10, 0},
-                        Step{"minimum", 20, 10, 10, 10}, Step{"maximum", 30, 10, 30, 10},
-                        Step{"position", 30, 10, 30, 30}}) {
+  for (const Step& s :
+       {Step{"position", 0, 0, 100, 0}, Step{"position", 150, 0, 100, 100},
+        Step{"maximum", 40, 0, 40, 40}, Step{"maximum", -1, 0, 0, 0}, Step{"maximum", 10, 0, 10, 0},
+        Step{"position", -5, 0, 10, 0}, Step{"minimum", 20, 10, 10, 10},
+        Step{"maximum", 30, 10, 30, 10}, Step{"position", 30, 10, 30, 30}}) {
     const std::string what = s.what;
     if (what == "position") bar.setPosition(s.value);
     if (what == "maximum") bar.setMaximum(s.value);
@@ -178,8 +185,8 @@ TEST(GradientProgressBar, KeepsThePositionWithinTheRange) {
 }
 
 TEST(FileList, SortsCaseBlindWithTiesInByteOrder) {
-  std::vector<platform::Path> names{"PROGRAMA.INI", "b.dll", "Pravex.exe", "alpha.dll", "A.exe",
-                                    "c.ini", "a.exe"};
+  std::vector<platform::Path> names{"PROGRAMA.INI", "b.dll", "Pravex.exe", "alpha.dll",
+                                    "A.exe",        "c.ini", "a.exe"};
   FileList::Sort(names);
   EXPECT_EQ(names, (std::vector<platform::Path>{"A.exe", "a.exe", "alpha.dll", "b.dll", "c.ini",
                                                 "Pravex.exe", "PROGRAMA.INI"}));

@@ -42,33 +42,36 @@ QString StateText(TFPrincipal& window) {
 // moves, the state panel names the file it waits for and then shows its own
 // text again, and the file is replaced with the usual two lines.
 TEST(WindowsRun, DestinationInUseIsWaitedForWithTheWindowLive) {
-  for (const DWORD sharing : {DWORD{FILE_SHARE_READ}, DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE}}) {
+  for (const DWORD sharing :
+       {DWORD{FILE_SHARE_READ}, DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE}}) {
     Sandbox box;
     WriteFile(box.Release() / "a.dll", "new");
     WriteFile(box.BackOffice() / "a.dll", "old");
-    HANDLE holder = ::CreateFileW((box.BackOffice() / "a.dll").c_str(), GENERIC_READ, sharing, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE holder = ::CreateFileW((box.BackOffice() / "a.dll").c_str(), GENERIC_READ, sharing,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
     FakePrompts prompts;
     int bandAtAnnounce = -1;
     bool bandMoved = false;
     QString stateWhileWaiting, stateAfter;
-    const RunResult run = RunUpdater(prompts, box.Options(), [&](TFPrincipal& w, const QString& line) {
-      const auto* bar = w.findChild<BusyBar*>(QStringLiteral("pbGeral"));
-      if (line == "Copiando \"a.dll\"") {
-        bandAtAnnounce = bar->BandLeft();
-        TFPrincipal* window = &w;
-        QTimer::singleShot(700, &w, [&stateWhileWaiting, window] { stateWhileWaiting = StateText(*window); });
-        QTimer::singleShot(1500, &w, [&holder] {
-          ::CloseHandle(holder);
-          holder = INVALID_HANDLE_VALUE;
+    const RunResult run =
+        RunUpdater(prompts, box.Options(), [&](TFPrincipal& w, const QString& line) {
+          const auto* bar = w.findChild<BusyBar*>(QStringLiteral("pbGeral"));
+          if (line == "Copiando \"a.dll\"") {
+            bandAtAnnounce = bar->BandLeft();
+            TFPrincipal* window = &w;
+            QTimer::singleShot(
+                700, &w, [&stateWhileWaiting, window] { stateWhileWaiting = StateText(*window); });
+            QTimer::singleShot(1500, &w, [&holder] {
+              ::CloseHandle(holder);
+              holder = INVALID_HANDLE_VALUE;
+            });
+          }
+          if (line == "\"a.dll\" copiado") {
+            bandMoved = bar->BandLeft() != bandAtAnnounce;
+            stateAfter = StateText(w);
+          }
         });
-      }
-      if (line == "\"a.dll\" copiado") {
-        bandMoved = bar->BandLeft() != bandAtAnnounce;
-        stateAfter = StateText(w);
-      }
-    });
     if (holder != INVALID_HANDLE_VALUE) ::CloseHandle(holder);
     EXPECT_EQ(run.exitStatus, 0) << sharing;
     EXPECT_TRUE(bandMoved) << "the busy bar stood still while the copy waited; sharing " << sharing;
@@ -82,17 +85,18 @@ TEST(WindowsRun, DestinationStillInUseIsReportedWithTheReason) {
   Sandbox box;
   WriteFile(box.Release() / "a.dll", "new");
   WriteFile(box.BackOffice() / "a.dll", "old");
-  const HANDLE holder = ::CreateFileW((box.BackOffice() / "a.dll").c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                      nullptr);
+  const HANDLE holder =
+      ::CreateFileW((box.BackOffice() / "a.dll").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(holder, INVALID_HANDLE_VALUE);
   FakePrompts prompts;
-  const QString failure =
-      QStringLiteral("*** Erro: Não foi possível copiar \"a.dll\": o arquivo está em uso por outro programa");
+  const QString failure = QStringLiteral(
+      "*** Erro: Não foi possível copiar \"a.dll\": o arquivo está em uso por outro programa");
   QString stateAtFailure;
-  const RunResult run = RunUpdater(prompts, box.Options(), [&](TFPrincipal& w, const QString& line) {
-    if (line == failure) stateAtFailure = StateText(w);
-  });
+  const RunResult run =
+      RunUpdater(prompts, box.Options(), [&](TFPrincipal& w, const QString& line) {
+        if (line == failure) stateAtFailure = StateText(w);
+      });
   ::CloseHandle(holder);
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_TRUE(run.lines.contains(failure)) << run.lines.join('\n').toStdString();

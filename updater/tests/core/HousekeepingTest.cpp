@@ -57,6 +57,8 @@ void RunCases(const std::vector<Case>& cases) {
   }
 }
 
+// The case tables keep their hand-made layout: a case's files grouped by line.
+// clang-format off
 TEST(Housekeeping, OrderPadMigration) {
   RunCases({
       {"the three order-pad files", Step::MigrateOrderPad,
@@ -149,6 +151,7 @@ TEST(Housekeeping, DllsFolderCopyMergesAndReports) {
        {"dlls/sub/bad.dll"}},
   });
 }
+// clang-format on
 #endif
 
 }  // namespace

@@ -21,8 +21,8 @@ constexpr const char* kParagraphStart = "\\pard\\qc\\cf1\\f0\\fs16 ";
 
 struct LineCase {
   const char* what;
-  std::string line;       // UTF-8, as the log panel holds it
-  std::string markup;     // the paragraph's text in the document
+  std::string line;    // UTF-8, as the log panel holds it
+  std::string markup;  // the paragraph's text in the document
   // UTF-8, as `unrtf --text` shows it; it shows \uN by its '?' fallback, and
   // the bytes 0x80-0x9F of the code page wrongly (its HTML output has them right).
   std::optional<std::string> readBack;
@@ -89,7 +89,8 @@ TEST(StatusLogRtf, WritesOneParagraphPerLine) {
 bool UnrtfInstalled() { return std::system("command -v unrtf >/dev/null 2>&1") == 0; }
 
 std::string RunUnrtf(const char* format, const platform::Path& file) {
-  const std::string command = std::string("unrtf ") + format + " '" + file.native() + "' 2>/dev/null";
+  const std::string command =
+      std::string("unrtf ") + format + " '" + file.native() + "' 2>/dev/null";
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return {};
   std::string output;
@@ -119,8 +120,7 @@ TEST(StatusLogRtf, ReadsBackIntoTheSameLines) {
   if (!UnrtfInstalled()) SKIP_OR_FAIL_IN_CI("unrtf is not installed");
   testing_tree::TempFolder dir;
   const platform::Path file = dir / "atu.txt";
-  testing_tree::WriteFile(file,
-                          core::StatusLogRtf(LinesOf(std::begin(kLines), std::end(kLines))));
+  testing_tree::WriteFile(file, core::StatusLogRtf(LinesOf(std::begin(kLines), std::end(kLines))));
   const std::vector<std::string> readBack = ReadBackWithUnrtf(file);
   ASSERT_EQ(readBack.size(), std::size(kLines));
   for (std::size_t i = 0; i < readBack.size(); ++i) {

@@ -64,7 +64,6 @@ TEST(PathMapping, MapsWindows1252TextToTheNativeName) {
   EXPECT_EQ(platform::DisplayText(mapped.parent_path().filename()), "Ação");
 }
 
-
 TEST(PathMapping, OwnExecutableIsThisTestProgram) {
   const Path own = platform::OwnExecutablePath();
   EXPECT_TRUE(own.is_absolute());
@@ -89,12 +88,12 @@ TEST(PathMapping, OwnFileNameIsComparedAsTheFileSystemComparesNames) {
       {"Pravex.exe", "Pravex.exe ", false, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(platform::IsOwnFileName(platform::PathFromUtf8(c.listed), platform::PathFromUtf8(c.own)),
-              kNamesIgnoreCase ? c.ignoringCase : c.byteForByte)
+    EXPECT_EQ(
+        platform::IsOwnFileName(platform::PathFromUtf8(c.listed), platform::PathFromUtf8(c.own)),
+        kNamesIgnoreCase ? c.ignoringCase : c.byteForByte)
         << c.listed << " / " << c.own;
   }
 }
-
 
 TEST(DisplayText, ShowsNamesAsValidUtf8OnOneLine) {
   const std::pair<std::string, std::string> cases[] = {
@@ -114,12 +113,9 @@ TEST(ResolveCaseBlind, FindsTheEntryThatDiffersOnlyInLetterCase) {
   TempFolder dir;
   MakeTree(dir.path(), {{"ALPHA.DLL", "a"}, {"AÇÃO.TXT", "b"}, {"NFe/XML/", ""}});
   const std::pair<const char*, const char*> cases[] = {
-      {"alpha.dll", "ALPHA.DLL"},
-      {"ALPHA.DLL", "ALPHA.DLL"},
-      {"ação.txt", "AÇÃO.TXT"},
-      {"nfe", "NFe"},
-      {"nfe/xml", "NFe/XML"},
-      {"missing.dll", "missing.dll"},
+      {"alpha.dll", "ALPHA.DLL"}, {"ALPHA.DLL", "ALPHA.DLL"},
+      {"ação.txt", "AÇÃO.TXT"},   {"nfe", "NFe"},
+      {"nfe/xml", "NFe/XML"},     {"missing.dll", "missing.dll"},
   };
   for (const auto& [asked, onDisk] : cases) {
     const Path resolved = platform::ResolveCaseBlind(dir.path(), platform::PathFromUtf8(asked));
@@ -141,7 +137,6 @@ TEST(ResolveCaseBlind, CopyReplacesTheExistingEntryInsteadOfAddingOne) {
     EXPECT_EQ(after.begin()->first, "ALPHA.DLL");
   }
 }
-
 
 // ---------------------------------------------------------------------------
 // Files: existence and the listing
@@ -193,7 +188,6 @@ TEST(Existence, FilesAndFolders) {
   EXPECT_FALSE(platform::IsFolder(dir / "missing"));
 }
 
-
 // ---------------------------------------------------------------------------
 // Files: rename, folder creation, deletion
 
@@ -217,7 +211,6 @@ TEST(RemoveFile, DeletesFilesButNotFolders) {
   EXPECT_FALSE(platform::RemoveFile(dir / "folder"));
   EXPECT_EQ(ReadTree(dir.path()), (Tree{{"folder/", ""}}));
 }
-
 
 // ---------------------------------------------------------------------------
 // Replace
@@ -245,10 +238,10 @@ TEST_F(SafeCopy, WritesTextReplacingTheSameWay) {
 TEST_F(SafeCopy, FailureLeavesTheDestinationAsItWas) {
   MakeTree(dir.path(), {{"target/folder.dll/", ""}});
   const std::pair<Path, Path> cases[] = {
-      {dir / "release/missing.dll", to()},      // source gone
-      {dir / "release", to()},                  // source is a folder
-      {from(), dir / "target/folder.dll"},      // destination is a folder
-      {from(), dir / "target/missing/x.dll"},   // destination folder missing
+      {dir / "release/missing.dll", to()},     // source gone
+      {dir / "release", to()},                 // source is a folder
+      {from(), dir / "target/folder.dll"},     // destination is a folder
+      {from(), dir / "target/missing/x.dll"},  // destination folder missing
   };
   for (const auto& [source, destination] : cases) {
     const platform::Outcome outcome = platform::CopyFileReplacing(source, destination);
@@ -261,10 +254,11 @@ TEST_F(SafeCopy, FailureLeavesTheDestinationAsItWas) {
 // A killed run leaves ".<name>.pravex-XXXXXX" behind; the next replacement of
 // that name removes exactly those, whatever else looks like them.
 TEST_F(SafeCopy, RemovesOnlyItsOwnLeftoversForTheName) {
-  const Tree others{{".new.dll.pravex-abc12", "short"},       {".new.dll.pravex-abc1234", "long"},
-                    {".new.dll.pravex-abc12_", "not a letter"}, {".other.dll.pravex-abc123", "other name"},
-                    {"new.dll.pravex-abc123", "not hidden"},    {".new.dll.pravex-dir123/", ""},
-                    {".new.dll.tmp-abc123", "other marker"}};
+  const Tree others{
+      {".new.dll.pravex-abc12", "short"},         {".new.dll.pravex-abc1234", "long"},
+      {".new.dll.pravex-abc12_", "not a letter"}, {".other.dll.pravex-abc123", "other name"},
+      {"new.dll.pravex-abc123", "not hidden"},    {".new.dll.pravex-dir123/", ""},
+      {".new.dll.tmp-abc123", "other marker"}};
   MakeTree(dir.path(), {{"target/.new.dll.pravex-abc123", "left by a kill"},
                         {"target/.new.dll.pravex-Z9y8X7", "left by another"}});
   for (const auto& [name, content] : others) MakeTree(dir / "target", {{name, content}});
@@ -294,7 +288,6 @@ TEST_F(SafeCopy, ReadOnlyDestinationIsNeitherReplacedNorDeleted) {
   ExpectTarget({{"new.dll", "old"}});
 }
 
-
 // ---------------------------------------------------------------------------
 // FolderCopy
 
@@ -308,10 +301,15 @@ TEST(ShellCopyFolder, MergesIntoTheInstalledFolderAndCreatesAMissingOne) {
   };
   const Case cases[] = {
       {"installed dlls with an old and an extra file",
-       {{"release/dlls/old.dll", "new"}, {"release/dlls/new.dll", "added"},
-        {"release/dlls/sub/x.dll", "x"}, {"target/dlls/old.dll", "old"},
+       {{"release/dlls/old.dll", "new"},
+        {"release/dlls/new.dll", "added"},
+        {"release/dlls/sub/x.dll", "x"},
+        {"target/dlls/old.dll", "old"},
         {"target/dlls/extra.dll", "extra"}},
-       {{"extra.dll", "extra"}, {"new.dll", "added"}, {"old.dll", "new"}, {"sub/", ""},
+       {{"extra.dll", "extra"},
+        {"new.dll", "added"},
+        {"old.dll", "new"},
+        {"sub/", ""},
         {"sub/x.dll", "x"}}},
       {"no installed dlls",
        {{"release/dlls/a.dll", "a"}, {"release/dlls/sub/x.dll", "x"}, {"target/", ""}},
@@ -321,7 +319,8 @@ TEST(ShellCopyFolder, MergesIntoTheInstalledFolderAndCreatesAMissingOne) {
     TempFolder dir;
     MakeTree(dir.path(), c.before);
     for (const char* run : {"first update", "second update"}) {
-      EXPECT_TRUE(platform::ShellCopyFolder(dir / "release/dlls", dir / "target/dlls", nullptr).empty())
+      EXPECT_TRUE(
+          platform::ShellCopyFolder(dir / "release/dlls", dir / "target/dlls", nullptr).empty())
           << c.what << ", " << run;
       EXPECT_EQ(ReadTree(dir / "target/dlls"), c.after) << c.what << ", " << run;
     }
@@ -338,23 +337,29 @@ TEST(ShellCopyFolder, AReleaseWithoutDllsWithAnEmptyOneOrWithOneFile) {
     Tree after;  // of target
   };
   const Case cases[] = {
-      {"no release dlls", {{"release/", ""}, {"target/dlls/a.dll", "a"}}, {{"dlls/", ""}, {"dlls/a.dll", "a"}}},
-      {"no dlls at all", {{"release/", ""}, {"target/", ""}}, {}},
-      {"empty release dlls", {{"release/dlls/", ""}, {"target/dlls/a.dll", "a"}},
+      {"no release dlls",
+       {{"release/", ""}, {"target/dlls/a.dll", "a"}},
        {{"dlls/", ""}, {"dlls/a.dll", "a"}}},
-      {"empty release dlls, none installed", {{"release/dlls/", ""}, {"target/", ""}}, {{"dlls/", ""}}},
-      {"one release file, none installed", {{"release/dlls/a.dll", "a"}, {"target/", ""}},
+      {"no dlls at all", {{"release/", ""}, {"target/", ""}}, {}},
+      {"empty release dlls",
+       {{"release/dlls/", ""}, {"target/dlls/a.dll", "a"}},
+       {{"dlls/", ""}, {"dlls/a.dll", "a"}}},
+      {"empty release dlls, none installed",
+       {{"release/dlls/", ""}, {"target/", ""}},
+       {{"dlls/", ""}}},
+      {"one release file, none installed",
+       {{"release/dlls/a.dll", "a"}, {"target/", ""}},
        {{"dlls/", ""}, {"dlls/a.dll", "a"}}},
   };
   for (const Case& c : cases) {
     TempFolder dir;
     MakeTree(dir.path(), c.before);
-    EXPECT_TRUE(platform::ShellCopyFolder(dir / "release/dlls", dir / "target/dlls", nullptr).empty())
+    EXPECT_TRUE(
+        platform::ShellCopyFolder(dir / "release/dlls", dir / "target/dlls", nullptr).empty())
         << c.what;
     EXPECT_EQ(ReadTree(dir / "target"), c.after) << c.what;
   }
 }
-
 
 // ---------------------------------------------------------------------------
 // Profile
@@ -401,7 +406,6 @@ TEST(ReadProfileString, FindsTheFileWhateverItsLetterCase) {
   WriteFile(dir / "programa.ini", "[PROGRAMA]\nNome=F\n");
   EXPECT_EQ(platform::ReadProfileString(dir / "PROGRAMA.INI", "PROGRAMA", "Nome", "?"), "F");
 }
-
 
 // ---------------------------------------------------------------------------
 // Clock

@@ -64,7 +64,8 @@ void ExpectRenamesNeverReplace();
 class SafeCopy : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing_tree::MakeTree(dir.path(), {{"release/new.dll", "new contents"}, {"target/new.dll", "old"}});
+    testing_tree::MakeTree(dir.path(),
+                           {{"release/new.dll", "new contents"}, {"target/new.dll", "old"}});
   }
   Path from() const { return dir / "release/new.dll"; }
   Path to() const { return dir / "target/new.dll"; }

@@ -19,17 +19,23 @@ using testing_tree::TempFolder;
 using testing_tree::Tree;
 using testing_tree::WriteFile;
 
-constexpr fs::perms kWriteBits = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+constexpr fs::perms kWriteBits =
+    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
 
-fs::perms PermissionsOf(const fs::path& path) { return fs::status(path).permissions() & fs::perms::all; }
+fs::perms PermissionsOf(const fs::path& path) {
+  return fs::status(path).permissions() & fs::perms::all;
+}
 
-void MakeReadOnly(const fs::path& path) { fs::permissions(path, kWriteBits, fs::perm_options::remove); }
+void MakeReadOnly(const fs::path& path) {
+  fs::permissions(path, kWriteBits, fs::perm_options::remove);
+}
 
 TEST(ReadOnlyRelease, IsInstalledWritableAndUpdatedByTheNextRelease) {
   TempFolder dir;
   MakeTree(dir.path(), {{"release/a.dll", "first"}, {"target/", ""}});
   MakeReadOnly(dir / "release/a.dll");
-  const platform::Outcome installed = platform::CopyFileReplacing(dir / "release/a.dll", dir / "target/a.dll");
+  const platform::Outcome installed =
+      platform::CopyFileReplacing(dir / "release/a.dll", dir / "target/a.dll");
   ASSERT_TRUE(installed.ok) << installed.reason;
   EXPECT_NE(PermissionsOf(dir / "target/a.dll") & fs::perms::owner_write, fs::perms::none);
 
@@ -37,7 +43,8 @@ TEST(ReadOnlyRelease, IsInstalledWritableAndUpdatedByTheNextRelease) {
   fs::permissions(dir / "release/a.dll", fs::perms::owner_write, fs::perm_options::add);
   WriteFile(dir / "release/a.dll", "second");
   MakeReadOnly(dir / "release/a.dll");
-  const platform::Outcome updated = platform::CopyFileReplacing(dir / "release/a.dll", dir / "target/a.dll");
+  const platform::Outcome updated =
+      platform::CopyFileReplacing(dir / "release/a.dll", dir / "target/a.dll");
   EXPECT_TRUE(updated.ok) << updated.reason;
   EXPECT_EQ(ReadTree(dir / "target"), (Tree{{"a.dll", "second"}}));
   fs::permissions(dir / "release/a.dll", fs::perms::owner_write, fs::perm_options::add);

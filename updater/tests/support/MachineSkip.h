@@ -21,11 +21,11 @@ inline bool RunningInCi() {
 
 // Ends the test: a skip with `reason` (what the machine is missing), or a
 // failure with it under CI=true.
-#define SKIP_OR_FAIL_IN_CI(reason)                                                        \
-  do {                                                                                    \
-    if (testing_tree::RunningInCi()) {                                                    \
-      FAIL() << (reason) << " (CI=true: this machine is expected to run this test)";      \
-    } else {                                                                              \
-      GTEST_SKIP() << (reason);                                                           \
-    }                                                                                     \
+#define SKIP_OR_FAIL_IN_CI(reason)                                                   \
+  do {                                                                               \
+    if (testing_tree::RunningInCi()) {                                               \
+      FAIL() << (reason) << " (CI=true: this machine is expected to run this test)"; \
+    } else {                                                                         \
+      GTEST_SKIP() << (reason);                                                      \
+    }                                                                                \
   } while (false)

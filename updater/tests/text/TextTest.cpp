@@ -52,10 +52,9 @@ TEST(Utf8, AppendEncodesEveryLength) {
 
 TEST(CaseFold, MatchesNamesTheWayWindowsDoes) {
   const std::pair<const char*, const char*> same[] = {
-      {"alpha.dll", "ALPHA.DLL"},     {"ação.txt", "AÇÃO.TXT"},
-      {"ÿ", "Ÿ"},                     {"œuvre", "ŒUVRE"},
-      {"łódź", "ŁÓDŹ"},               {"ĳ", "Ĳ"},
-      {"žluťoučký", "ŽLUŤOUČKÝ"},     {"\xE9", "\xE9"},
+      {"alpha.dll", "ALPHA.DLL"}, {"ação.txt", "AÇÃO.TXT"}, {"ÿ", "Ÿ"},
+      {"œuvre", "ŒUVRE"},         {"łódź", "ŁÓDŹ"},         {"ĳ", "Ĳ"},
+      {"žluťoučký", "ŽLUŤOUČKÝ"}, {"\xE9", "\xE9"},
   };
   for (const auto& [a, b] : same) EXPECT_TRUE(casefold::EqualIgnoringCase(a, b)) << a;
 
@@ -67,8 +66,8 @@ TEST(CaseFold, MatchesNamesTheWayWindowsDoes) {
 
 TEST(Windows1252, ConvertsTheCharactersTheCodePageHas) {
   const std::pair<char32_t, int> cases[] = {
-      {'A', 0x41}, {0xE7, 0xE7}, {0xA0, 0xA0}, {0x20AC, 0x80}, {0x2026, 0x85},
-      {0x0178, 0x9F}, {0x0152, 0x8C}, {0x0081, 0x81},
+      {'A', 0x41},    {0xE7, 0xE7},   {0xA0, 0xA0},   {0x20AC, 0x80},
+      {0x2026, 0x85}, {0x0178, 0x9F}, {0x0152, 0x8C}, {0x0081, 0x81},
   };
   for (const auto& [cp, byte] : cases) {
     ASSERT_TRUE(win1252::ByteOf(cp).has_value()) << std::hex << U(cp);
@@ -84,7 +83,10 @@ TEST(Windows1252, ConvertsTheCharactersTheCodePageHas) {
 TEST(Windows1252, ConvertsWholeTexts) {
   EXPECT_EQ(win1252::ToUtf8("ATUALIZA\xC7\xC3O \x80"), "ATUALIZAÇÃO €");
   EXPECT_EQ(win1252::FromUtf8("ATUALIZAÇÃO € 中"), "ATUALIZA\xC7\xC3O \x80 ?");
-  EXPECT_EQ(win1252::FromUtf8("a\xFF" "b", '_'), "a_b");
+  EXPECT_EQ(win1252::FromUtf8("a\xFF"
+                              "b",
+                              '_'),
+            "a_b");
 }
 
 }  // namespace

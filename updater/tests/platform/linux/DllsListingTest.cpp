@@ -36,7 +36,8 @@ std::string AsNobody(const std::function<std::string()>& body) {
     ::close(channel[0]);
     if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(1);
     const std::string text = body();
-    const bool sent = ::write(channel[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    const bool sent =
+        ::write(channel[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
     ::_exit(sent ? 0 : 1);
   }
   ::close(channel[1]);
@@ -48,7 +49,8 @@ std::string AsNobody(const std::function<std::string()>& body) {
   }
   ::close(channel[0]);
   int status = 0;
-  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
     return "the child as nobody did not report";
   }
   return text;
@@ -75,12 +77,24 @@ TEST(DllsListing, AFolderThatCannotBeListedIsOneFailureAndIsNotMade) {
     Tree installed;  // the installation afterwards
   };
   const Case cases[] = {
-      {"the dlls folder", {{"release/dlls/a.dll", "a"}}, "release/dlls", nullptr,
-       "|" + denied + "|not listed\n", {}},
-      {"a folder in it", {{"release/dlls/a.dll", "a"}, {"release/dlls/sub/b.dll", "b"}}, "release/dlls/sub",
-       nullptr, "sub|" + denied + "|not listed\n", {{"dlls/", ""}, {"dlls/a.dll", "a"}}},
-      {"a link loop in place of dlls", {{"release/", ""}}, nullptr, "release/dlls",
-       "|" + std::string(std::strerror(ELOOP)) + "|not listed\n", {}},
+      {"the dlls folder",
+       {{"release/dlls/a.dll", "a"}},
+       "release/dlls",
+       nullptr,
+       "|" + denied + "|not listed\n",
+       {}},
+      {"a folder in it",
+       {{"release/dlls/a.dll", "a"}, {"release/dlls/sub/b.dll", "b"}},
+       "release/dlls/sub",
+       nullptr,
+       "sub|" + denied + "|not listed\n",
+       {{"dlls/", ""}, {"dlls/a.dll", "a"}}},
+      {"a link loop in place of dlls",
+       {{"release/", ""}},
+       nullptr,
+       "release/dlls",
+       "|" + std::string(std::strerror(ELOOP)) + "|not listed\n",
+       {}},
       {"a file named dlls", {{"release/dlls", "not a folder"}}, nullptr, nullptr, "", {}},
       {"no dlls", {{"release/", ""}}, nullptr, nullptr, "", {}},
   };
@@ -97,7 +111,8 @@ TEST(DllsListing, AFolderThatCannotBeListedIsOneFailureAndIsNotMade) {
       ASSERT_EQ(::chmod((dir / c.unreadable).c_str(), 0311), 0);
     }
     const std::string failures = AsNobody([&] {
-      return Described(platform::ShellCopyFolder(dir / "release/dlls", dir / "target/dlls", nullptr));
+      return Described(
+          platform::ShellCopyFolder(dir / "release/dlls", dir / "target/dlls", nullptr));
     });
     if (c.unreadable != nullptr) ::chmod((dir / c.unreadable).c_str(), 0755);
     EXPECT_EQ(failures, c.failures);

@@ -18,18 +18,18 @@
 namespace {
 
 namespace fs = std::filesystem;
-using platform::Path;
-using testing_tree::MakeTree;
-using testing_tree::ReadTree;
-using testing_tree::TempFolder;
-using testing_tree::Tree;
-using testing_tree::WriteFile;
 using linux_test::MakeFifo;
 using linux_test::MakeSocket;
 using linux_test::ReplacedKernelCall;
 using linux_test::SetMode;
 using linux_test::WithoutPrivileges;
+using platform::Path;
 using platform_test::FindEntry;
+using testing_tree::MakeTree;
+using testing_tree::ReadTree;
+using testing_tree::TempFolder;
+using testing_tree::Tree;
+using testing_tree::WriteFile;
 
 TEST(ResolveCaseBlind, ExactMatchWinsThenTheLowestBytes) {
   TempFolder dir;
@@ -79,9 +79,8 @@ TEST(Listing, SpecialEntriesAreSystemAndLinksCountAsTheirTargets) {
     bool directory;
   };
   const Expected cases[] = {
-      {"file.txt", false, false},     {"folder", false, true},
-      {"fifo", true, false},          {"socket", true, false},
-      {"link-to-file", false, false}, {"link-to-folder", false, true},
+      {"file.txt", false, false},   {"folder", false, true},        {"fifo", true, false},
+      {"socket", true, false},      {"link-to-file", false, false}, {"link-to-folder", false, true},
       {"broken-link", true, false},
   };
   EXPECT_EQ(entries.size(), std::size(cases));
@@ -111,18 +110,20 @@ int renameAt2Calls = 0;
 // or for a folder, which takes none, through a plain rename of a free name.
 TEST(RenameNoReplace, FallbackWhereTheFileSystemCannotRenameWithoutReplacing) {
   renameAt2Calls = 0;
-  const ReplacedKernelCall noRenameAt2(&platform::linux_detail::KernelCalls::renameAt2,
-                                       +[](int, const char*, int, const char*, unsigned int) {
-                                         ++renameAt2Calls;
-                                         errno = EINVAL;
-                                         return -1;
-                                       });
+  const ReplacedKernelCall noRenameAt2(
+      &platform::linux_detail::KernelCalls::renameAt2,
+      +[](int, const char*, int, const char*, unsigned int) {
+        ++renameAt2Calls;
+        errno = EINVAL;
+        return -1;
+      });
   platform_test::ExpectRenamesNeverReplace();
   TempFolder dir;
   MakeTree(dir.path(), {{"abc.txt", "x"}, {"NFe/nota.xml", "n"}});
   EXPECT_TRUE(platform::RenameNoReplace(dir / "abc.txt", dir / "ABC.txt"));
   EXPECT_TRUE(platform::RenameNoReplace(dir / "NFe", dir / "NFe-old"));
-  EXPECT_EQ(ReadTree(dir.path()), (Tree{{"ABC.txt", "x"}, {"NFe-old/", ""}, {"NFe-old/nota.xml", "n"}}));
+  EXPECT_EQ(ReadTree(dir.path()),
+            (Tree{{"ABC.txt", "x"}, {"NFe-old/", ""}, {"NFe-old/nota.xml", "n"}}));
   EXPECT_GE(renameAt2Calls, 3) << "the fallback was not reached";
 }
 

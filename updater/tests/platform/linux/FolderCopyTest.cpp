@@ -11,13 +11,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+using linux_test::MakeFifo;
+using linux_test::SetMode;
 using platform::Path;
 using testing_tree::MakeTree;
 using testing_tree::ReadTree;
 using testing_tree::TempFolder;
 using testing_tree::Tree;
-using linux_test::MakeFifo;
-using linux_test::SetMode;
 
 TEST(ShellCopyFolder, LeavesOutSpecialFilesAndLinkLoops) {
   TempFolder dir;

@@ -27,20 +27,20 @@
 namespace {
 
 namespace fs = std::filesystem;
-using platform::Path;
-using testing_tree::MakeTree;
-using testing_tree::ReadFile;
-using testing_tree::ReadTree;
-using testing_tree::TempFolder;
-using testing_tree::Tree;
-using testing_tree::WriteFile;
 using linux_test::InChildProcess;
 using linux_test::MakeFifo;
 using linux_test::ModeOf;
 using linux_test::ReplacedKernelCall;
 using linux_test::SetMode;
 using linux_test::WithoutPrivileges;
+using platform::Path;
 using platform_test::SafeCopy;
+using testing_tree::MakeTree;
+using testing_tree::ReadFile;
+using testing_tree::ReadTree;
+using testing_tree::TempFolder;
+using testing_tree::Tree;
+using testing_tree::WriteFile;
 
 // All but the owner's write permission, which the installed copy keeps.
 TEST_F(SafeCopy, KeepsPermissionBits) {
@@ -80,10 +80,11 @@ TEST_F(SafeCopy, LogFileIsWrittenInPlaceWhenNoTemporaryFileCanBeMade) {
   SetMode(dir / "target/atu.txt", 0666);
   SetMode(dir / "target", 0555);
   SetMode(dir.path(), 0755);
-  const platform::Outcome replacedSafely = WithoutPrivileges(
-      [&] { return platform::WriteFileReplacing(dir / "target/atu.txt", "x"); });
-  const platform::Outcome writtenInPlace = WithoutPrivileges(
-      [&] { return platform::WriteFileReplacingOrInPlace(dir / "target/atu.txt", "{\\rtf1 new}"); });
+  const platform::Outcome replacedSafely =
+      WithoutPrivileges([&] { return platform::WriteFileReplacing(dir / "target/atu.txt", "x"); });
+  const platform::Outcome writtenInPlace = WithoutPrivileges([&] {
+    return platform::WriteFileReplacingOrInPlace(dir / "target/atu.txt", "{\\rtf1 new}");
+  });
   const platform::Outcome missingCreated = WithoutPrivileges(
       [&] { return platform::WriteFileReplacingOrInPlace(dir / "target/other.txt", "x"); });
   SetMode(dir / "target", 0755);
@@ -114,7 +115,8 @@ bool sendFileRefused = false;
 TEST_F(SafeCopy, FallbacksWhereTheKernelCannotCopy) {
   // Larger than the read-write fallback's buffer, so that it goes round.
   std::string contents((3 << 20) + 123, '\0');
-  for (std::size_t i = 0; i < contents.size(); ++i) contents[i] = static_cast<char>(i * 131 + i / 4096);
+  for (std::size_t i = 0; i < contents.size(); ++i)
+    contents[i] = static_cast<char>(i * 131 + i / 4096);
   WriteFile(from(), contents);
   SetMode(from(), 0640);
   const auto stamp = std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now()) -
@@ -169,13 +171,14 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 // the rename, which it holds. The call sequence is all a test can see of that.
 TEST_F(SafeCopy, FlushesTheDataBeforeTheRenameAndTheFolderAfterIt) {
   using platform::linux_detail::KernelCalls;
-  const ReplacedKernelCall watchedFsync(&KernelCalls::fsync, +[](int fd) {
-    Flush flush{};
-    ::fstat(fd, &flush.flushed);
-    if (::lstat(flushWatchedName.c_str(), &flush.named) != 0) flush.named = {};
-    flushes.push_back(flush);
-    return ::fsync(fd);
-  });
+  const ReplacedKernelCall watchedFsync(
+      &KernelCalls::fsync, +[](int fd) {
+        Flush flush{};
+        ::fstat(fd, &flush.flushed);
+        if (::lstat(flushWatchedName.c_str(), &flush.named) != 0) flush.named = {};
+        flushes.push_back(flush);
+        return ::fsync(fd);
+      });
   struct Case {
     const char* what;
     Path destination;
@@ -190,10 +193,12 @@ TEST_F(SafeCopy, FlushesTheDataBeforeTheRenameAndTheFolderAfterIt) {
     SCOPED_TRACE(c.what);
     flushes.clear();
     flushWatchedName = c.destination;
-    const platform::Outcome outcome = c.log ? platform::WriteFileReplacing(c.destination, "{\\rtf1}")
-                                            : platform::CopyFileReplacing(from(), c.destination);
+    const platform::Outcome outcome = c.log
+                                          ? platform::WriteFileReplacing(c.destination, "{\\rtf1}")
+                                          : platform::CopyFileReplacing(from(), c.destination);
     ASSERT_TRUE(outcome.ok) << outcome.reason;
-    struct stat file {}, folder {};
+    struct stat file {
+    }, folder{};
     ASSERT_EQ(::lstat(c.destination.c_str(), &file), 0);
     ASSERT_EQ(::stat((dir / "target").c_str(), &folder), 0);
     std::vector<std::string> seen;
@@ -232,8 +237,10 @@ TEST_F(SafeCopy, FullDiskLeavesTheDestinationAsItWas) {
     return (!outcome.ok && outcome.reason == std::strerror(ENOSPC) && unchanged) ? 0 : 1;
   });
   if (status == kUnshare) SKIP_OR_FAIL_IN_CI("unshare -m refused");
-  if (status == kPrivate) SKIP_OR_FAIL_IN_CI("mount --make-rprivate / refused in a new mount namespace");
-  if (status == kTmpfs) SKIP_OR_FAIL_IN_CI("mount of a 64 KiB tmpfs refused in a new mount namespace");
+  if (status == kPrivate)
+    SKIP_OR_FAIL_IN_CI("mount --make-rprivate / refused in a new mount namespace");
+  if (status == kTmpfs)
+    SKIP_OR_FAIL_IN_CI("mount of a 64 KiB tmpfs refused in a new mount namespace");
   EXPECT_EQ(status, 0);
 }
 

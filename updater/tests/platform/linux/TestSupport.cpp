@@ -61,8 +61,8 @@ platform::Outcome WithoutPrivileges(const std::function<platform::Outcome()>& bo
     if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(kNotDropped);
     const platform::Outcome outcome = body();
     const std::string message = (outcome.ok ? "1" : "0") + outcome.reason;
-    const bool sent = ::write(channel[1], message.data(), message.size()) ==
-                      static_cast<ssize_t>(message.size());
+    const bool sent =
+        ::write(channel[1], message.data(), message.size()) == static_cast<ssize_t>(message.size());
     ::_exit(sent ? 0 : 1);
   }
   ::close(channel[1]);
@@ -96,7 +96,6 @@ platform::Outcome WithoutPrivileges(const std::function<platform::Outcome()>& bo
   }
   return {message[0] == '1', message.substr(1)};
 }
-
 
 }  // namespace linux_test
 

@@ -46,7 +46,8 @@ TEST(DllsFolder, AReleaseWithoutOneNeverCallsTheShell) {
     TempFolder dir;
     MakeTree(dir.path(), c.before);
     shellCalls = 0;
-    EXPECT_TRUE(platform::ShellCopyFolder(dir / "release/dlls", dir / "target/dlls", nullptr).empty());
+    EXPECT_TRUE(
+        platform::ShellCopyFolder(dir / "release/dlls", dir / "target/dlls", nullptr).empty());
     EXPECT_EQ(shellCalls, 0);
     EXPECT_EQ(ReadTree(dir / "target"), Tree{});
   }
@@ -54,7 +55,8 @@ TEST(DllsFolder, AReleaseWithoutOneNeverCallsTheShell) {
   TempFolder dir;
   MakeTree(dir.path(), {{"release/dlls/a.dll", "a"}, {"target/", ""}});
   shellCalls = 0;
-  EXPECT_EQ(platform::ShellCopyFolder(dir / "release/dlls", dir / "target/dlls", nullptr).size(), 1u);
+  EXPECT_EQ(platform::ShellCopyFolder(dir / "release/dlls", dir / "target/dlls", nullptr).size(),
+            1u);
   EXPECT_EQ(shellCalls, 1);
   windows_detail::ShellCallsInUse() = saved;
 }

@@ -24,8 +24,12 @@ using windows_test::SetAttributes;
 
 TEST(WindowsListing, ReportsTheHiddenSystemAndDirectoryAttributes) {
   TempFolder dir;
-  MakeTree(dir.path(), {{"plain.dll", ""}, {"hidden.dll", ""}, {"system.dll", ""},
-                        {"readonly.dll", ""}, {"sub/", ""}, {"LEIAME", ""}});
+  MakeTree(dir.path(), {{"plain.dll", ""},
+                        {"hidden.dll", ""},
+                        {"system.dll", ""},
+                        {"readonly.dll", ""},
+                        {"sub/", ""},
+                        {"LEIAME", ""}});
   SetAttributes(dir / "hidden.dll", FILE_ATTRIBUTE_HIDDEN);
   SetAttributes(dir / "system.dll", FILE_ATTRIBUTE_SYSTEM);
   SetAttributes(dir / "readonly.dll", FILE_ATTRIBUTE_READONLY);

@@ -34,13 +34,21 @@ TEST(WindowsShellCopyFolder, CopiesTheFolderWithEverythingInIt) {
   };
   const Tree dlls = {{"a.dll", "a"}, {"sub/", ""}, {"sub/b.dll", "b"}};
   const Case cases[] = {
-      {"Windows-1252 names", "Ação/dlls", "Instalação/dlls",
-       {{"Ação/dlls/a.dll", "a"}, {"Ação/dlls/sub/b.dll", "b"}, {"Instalação/", ""}}, dlls},
-      {"names the ANSI code page lacks", NOT_ANSI_NAME "/dlls", OTHER_NOT_ANSI_NAME "/dlls",
-       {{NOT_ANSI_NAME "/dlls/a.dll", "a"}, {NOT_ANSI_NAME "/dlls/sub/b.dll", "b"},
+      {"Windows-1252 names",
+       "Ação/dlls",
+       "Instalação/dlls",
+       {{"Ação/dlls/a.dll", "a"}, {"Ação/dlls/sub/b.dll", "b"}, {"Instalação/", ""}},
+       dlls},
+      {"names the ANSI code page lacks",
+       NOT_ANSI_NAME "/dlls",
+       OTHER_NOT_ANSI_NAME "/dlls",
+       {{NOT_ANSI_NAME "/dlls/a.dll", "a"},
+        {NOT_ANSI_NAME "/dlls/sub/b.dll", "b"},
         {OTHER_NOT_ANSI_NAME "/", ""}},
        dlls},
-      {"existing destination folder", "release/dlls", "target/dlls",
+      {"existing destination folder",
+       "release/dlls",
+       "target/dlls",
        {{"release/dlls/a.dll", "a"}, {"release/dlls/sub/b.dll", "b"}, {"target/dlls/old.dll", "o"}},
        {{"old.dll", "o"}, {"a.dll", "a"}, {"sub/", ""}, {"sub/b.dll", "b"}}},
   };
@@ -63,7 +71,8 @@ TEST(WindowsShellCopyFolder, CopiesTheFolderWithEverythingInIt) {
 TEST(WindowsShellCopyFolder, AnInstalledDllsThatCannotBeMadeIsOneFailure) {
   TempFolder dir;
   MakeTree(dir.path(), {{"release/dlls/a.dll", "a"}});
-  const auto failures = platform::ShellCopyFolder(dir / "release/dlls", dir / "missing/dlls", nullptr);
+  const auto failures =
+      platform::ShellCopyFolder(dir / "release/dlls", dir / "missing/dlls", nullptr);
   ASSERT_EQ(failures.size(), 1u);
   EXPECT_TRUE(failures[0].relativePath.empty());
   EXPECT_EQ(failures[0].reason, platform::windows_detail::ReasonOf(ERROR_PATH_NOT_FOUND));
@@ -122,7 +131,8 @@ TEST(WindowsShellCopyFolder, TheShellsResultGivesTheReason) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.result);
     fakeShell = {c.result, c.aborted, 0};
-    const auto failures = platform::ShellCopyFolder(dir / "release/dlls", dir / "target/dlls", nullptr);
+    const auto failures =
+        platform::ShellCopyFolder(dir / "release/dlls", dir / "target/dlls", nullptr);
     EXPECT_EQ(fakeShell.calls, 1);
     if (c.reason == nullptr) {
       EXPECT_TRUE(failures.empty());
@@ -134,7 +144,8 @@ TEST(WindowsShellCopyFolder, TheShellsResultGivesTheReason) {
   }
   // An empty folder is not handed to the shell as a wildcard that matches nothing.
   fakeShell = {0x7C, false, 0};
-  EXPECT_TRUE(platform::ShellCopyFolder(dir / "release/empty", dir / "target/empty", nullptr).empty());
+  EXPECT_TRUE(
+      platform::ShellCopyFolder(dir / "release/empty", dir / "target/empty", nullptr).empty());
   EXPECT_EQ(fakeShell.calls, 0);
 }
 

@@ -43,14 +43,16 @@ DWORD WINAPI FakeStart(DWORD* session, DWORD, WCHAR key[]) {
   return ERROR_SUCCESS;
 }
 
-DWORD WINAPI FakeRegister(DWORD session, UINT count, LPCWSTR files[], UINT, RM_UNIQUE_PROCESS[], UINT, LPCWSTR[]) {
+DWORD WINAPI FakeRegister(DWORD session, UINT count, LPCWSTR files[], UINT, RM_UNIQUE_PROCESS[],
+                          UINT, LPCWSTR[]) {
   if (session != kSession) return ERROR_INVALID_HANDLE;
   for (UINT i = 0; i < count; ++i) fake.registered.emplace_back(files[i]);
   return ERROR_SUCCESS;
 }
 
 // As RmGetList: the size needed always, the holders only when they fit.
-DWORD WINAPI FakeGetList(DWORD session, UINT* needed, UINT* count, RM_PROCESS_INFO holders[], LPDWORD reasons) {
+DWORD WINAPI FakeGetList(DWORD session, UINT* needed, UINT* count, RM_PROCESS_INFO holders[],
+                         LPDWORD reasons) {
   if (session != kSession) return ERROR_INVALID_HANDLE;
   if (fake.listResult != ERROR_SUCCESS) return fake.listResult;
   *reasons = 0;
@@ -71,7 +73,8 @@ class FakeRestartManagerInUse {
  public:
   FakeRestartManagerInUse() : saved_(windows_detail::RestartManagerCallsInUse()) {
     fake = {};
-    windows_detail::RestartManagerCallsInUse() = {&FakeStart, &FakeRegister, &FakeGetList, &FakeEnd};
+    windows_detail::RestartManagerCallsInUse() = {&FakeStart, &FakeRegister, &FakeGetList,
+                                                  &FakeEnd};
   }
   ~FakeRestartManagerInUse() { windows_detail::RestartManagerCallsInUse() = saved_; }
   FakeRestartManagerInUse(const FakeRestartManagerInUse&) = delete;
@@ -96,7 +99,8 @@ RM_PROCESS_INFO ThisProcess() {
   RM_PROCESS_INFO holder = NamedOnly(L"Testes da plataforma");
   holder.Process.dwProcessId = ::GetCurrentProcessId();
   FILETIME exited, kernel, user;
-  ::GetProcessTimes(::GetCurrentProcess(), &holder.Process.ProcessStartTime, &exited, &kernel, &user);
+  ::GetProcessTimes(::GetCurrentProcess(), &holder.Process.ProcessStartTime, &exited, &kernel,
+                    &user);
   return holder;
 }
 
@@ -119,15 +123,26 @@ TEST(FileHolders, TheReasonNamesTheProgramsThatHoldTheFile) {
     std::string reason;
   };
   const Case cases[] = {
-      {"one holder known by name", {NamedOnly(L"GTarvo.exe")}, ERROR_SUCCESS, ERROR_SUCCESS,
+      {"one holder known by name",
+       {NamedOnly(L"GTarvo.exe")},
+       ERROR_SUCCESS,
+       ERROR_SUCCESS,
        inUse + " (GTarvo.exe)"},
-      {"the program's file name first", {ThisProcess()}, ERROR_SUCCESS, ERROR_SUCCESS,
+      {"the program's file name first",
+       {ThisProcess()},
+       ERROR_SUCCESS,
+       ERROR_SUCCESS,
        inUse + " (" + ThisProgramFile() + ")"},
       {"several, each once, joined by commas",
        {NamedOnly(L"GTarvo.exe"), ThisProcess(), NamedOnly(L"gtarvo.EXE"), ThisProcess(), reused},
-       ERROR_SUCCESS, ERROR_SUCCESS, inUse + " (GTarvo.exe, " + ThisProgramFile() + ", Caixa.exe)"},
-      {"names outside the ANSI code page", {NamedOnly(L"\u0141\u00F3d\u017A.exe")}, ERROR_SUCCESS,
-       ERROR_SUCCESS, inUse + " (\xC5\x81\xC3\xB3\x64\xC5\xBA.exe)"},
+       ERROR_SUCCESS,
+       ERROR_SUCCESS,
+       inUse + " (GTarvo.exe, " + ThisProgramFile() + ", Caixa.exe)"},
+      {"names outside the ANSI code page",
+       {NamedOnly(L"\u0141\u00F3d\u017A.exe")},
+       ERROR_SUCCESS,
+       ERROR_SUCCESS,
+       inUse + " (\xC5\x81\xC3\xB3\x64\xC5\xBA.exe)"},
       {"no holder found", {}, ERROR_SUCCESS, ERROR_SUCCESS, inUse},
       {"a holder without a name", {NamedOnly(L"")}, ERROR_SUCCESS, ERROR_SUCCESS, inUse},
       {"no session", {NamedOnly(L"GTarvo.exe")}, ERROR_WRITE_FAULT, ERROR_SUCCESS, inUse},
@@ -150,8 +165,8 @@ TEST(FileHolders, TheReasonNamesTheProgramsThatHoldTheFile) {
 TEST(FileHolders, ACopyThatGivesUpOnAFileInUseNamesItsHolder) {
   TempFolder dir;
   MakeTree(dir.path(), {{"release/a.dll", "new"}, {"target/a.dll", "old"}});
-  const HANDLE holder = ::CreateFileW((dir / "target/a.dll").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE holder = ::CreateFileW((dir / "target/a.dll").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(holder, INVALID_HANDLE_VALUE) << ::GetLastError();
   const FakeRestartManagerInUse restartManager;
   fake.holders = {NamedOnly(L"GTarvo.exe")};

@@ -70,15 +70,16 @@ class WineShare {
 TEST(WindowsShare, ReadsTheProfileFileAndListsTheReleaseOnAShare) {
   WineShare share("release-share");
   if (!share.made()) GTEST_SKIP() << "no Wine prefix to make a share in";
-  MakeTree(share.folder(), {{"release/PROGRAMA.INI", "[PROGRAMA]\nNome=F\n"}, {"release/a.dll", ""}});
+  MakeTree(share.folder(),
+           {{"release/PROGRAMA.INI", "[PROGRAMA]\nNome=F\n"}, {"release/a.dll", ""}});
   const Path release = L"\\\\pravex-tests\\release-share\\release\\";
   EXPECT_EQ(platform::ReadProfileString(release / L"PROGRAMA.INI", "PROGRAMA", "Nome", "G"), "F");
   const platform::FolderListing listing = platform::ListFolder(release);
   EXPECT_TRUE(listing.outcome.ok) << listing.outcome.reason;
   EXPECT_EQ(listing.entries.size(), 2u);
-  EXPECT_EQ(windows_detail::PlainLongPath(L"\\\\?\\UNC\\pravex-tests\\release-share\\release")
-                .native(),
-            L"\\\\pravex-tests\\release-share\\release");
+  EXPECT_EQ(
+      windows_detail::PlainLongPath(L"\\\\?\\UNC\\pravex-tests\\release-share\\release").native(),
+      L"\\\\pravex-tests\\release-share\\release");
 }
 
 TEST(WindowsProfile, ReadsAFileInAFolderTheAnsiCodePageCannotSpell) {

@@ -28,8 +28,8 @@ namespace {
 
 using platform::Path;
 using platform::windows_detail::FileCalls;
-using platform::windows_detail::ReasonOf;
 using platform::windows_detail::FileCallsInUse;
+using platform::windows_detail::ReasonOf;
 using testing_tree::MakeTree;
 using testing_tree::ReadTree;
 using testing_tree::TempFolder;
@@ -44,11 +44,11 @@ constexpr DWORD kFullSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_D
 // What the stand-ins answer, in turn; once a list is used up, the call does
 // what Windows 10 on NTFS would.
 struct Script {
-  std::deque<DWORD> renames;     // the rename through the handle
-  std::deque<DWORD> moves;       // MoveFileExW
-  std::deque<DWORD> tempOpens;   // the open that holds the copied temporary file
-  DWORD deleteProbe = 0;         // the destination opened for deletion, full sharing
-  DWORD writeProbe = 0;          // ... for writing
+  std::deque<DWORD> renames;    // the rename through the handle
+  std::deque<DWORD> moves;      // MoveFileExW
+  std::deque<DWORD> tempOpens;  // the open that holds the copied temporary file
+  DWORD deleteProbe = 0;        // the destination opened for deletion, full sharing
+  DWORD writeProbe = 0;         // ... for writing
   int renameCalls = 0;
   int moveCalls = 0;
   DWORD renameFlags = 0;
@@ -63,7 +63,8 @@ BOOL Refuse(std::deque<DWORD>& answers) {
 
 // The rename with POSIX semantics, done with the plain rename through the
 // handle that Wine has, so that the buffer the layer builds is what renames.
-BOOL WINAPI FakeSetFileInformation(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID info, DWORD size) {
+BOOL WINAPI FakeSetFileInformation(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID info,
+                                   DWORD size) {
   if (kind != kRenameInfoEx) return ::SetFileInformationByHandle(file, kind, info, size);
   ++script.renameCalls;
   auto* rename = static_cast<FILE_RENAME_INFO*>(info);
@@ -82,8 +83,9 @@ BOOL WINAPI FakeMoveFileEx(LPCWSTR from, LPCWSTR to, DWORD flags) {
   return ::MoveFileExW(from, to, flags);
 }
 
-HANDLE WINAPI FakeCreateFile(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
-                             DWORD disposition, DWORD flags, HANDLE templateFile) {
+HANDLE WINAPI FakeCreateFile(LPCWSTR name, DWORD access, DWORD share,
+                             LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
+                             HANDLE templateFile) {
   const bool probe = share == kFullSharing && disposition == OPEN_EXISTING;
   DWORD refusal = 0;
   if (share == FILE_SHARE_READ && disposition == OPEN_EXISTING && !script.tempOpens.empty()) {
@@ -125,8 +127,8 @@ class ReplaceSeam : public ::testing::Test {
     TempFolder dir;
     MakeTree(dir.path(), {{"release/a.dll", "new"}, {"target/a.dll", "old"}});
     int waits = 0;
-    const platform::Outcome outcome =
-        platform::CopyFileReplacing(dir / "release/a.dll", dir / "target/a.dll", [&](int) { ++waits; });
+    const platform::Outcome outcome = platform::CopyFileReplacing(
+        dir / "release/a.dll", dir / "target/a.dll", [&](int) { ++waits; });
     return {outcome, waits, ReadTree(dir / "target")};
   }
 
@@ -137,7 +139,8 @@ class ReplaceSeam : public ::testing::Test {
 TEST_F(ReplaceSeam, RenamesThroughTheHandleWithPosixSemantics) {
   const Run run = Copy();
   EXPECT_TRUE(run.outcome.ok) << run.outcome.reason;
-  EXPECT_EQ(script.renameFlags, DWORD{FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS});
+  EXPECT_EQ(script.renameFlags,
+            DWORD{FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS});
   EXPECT_EQ(script.renameCalls, 1);
   EXPECT_EQ(script.moveCalls, 0);
   EXPECT_EQ(run.waits, 0);
@@ -154,16 +157,39 @@ TEST_F(ReplaceSeam, FallsBackAndWaitsOutRefusalsThatPass) {
     int waits, moveCalls;
   };
   const Case cases[] = {
-      {"no POSIX rename: invalid parameter (Wine, older systems)", {ERROR_INVALID_PARAMETER}, {}, {}, 0, 1},
+      {"no POSIX rename: invalid parameter (Wine, older systems)",
+       {ERROR_INVALID_PARAMETER},
+       {},
+       {},
+       0,
+       1},
       {"no POSIX rename: not supported (FAT, exFAT)", {ERROR_NOT_SUPPORTED}, {}, {}, 0, 1},
       {"no POSIX rename: invalid function (a share)", {ERROR_INVALID_FUNCTION}, {}, {}, 0, 1},
-      {"a reader holds the destination without delete sharing", Times(2, ERROR_SHARING_VIOLATION), {}, {}, 2, 0},
+      {"a reader holds the destination without delete sharing",
+       Times(2, ERROR_SHARING_VIOLATION),
+       {},
+       {},
+       2,
+       0},
       {"a mapped view of the destination", Times(1, ERROR_USER_MAPPED_FILE), {}, {}, 1, 0},
-      {"by name: a scanner holds the destination with full sharing", {ERROR_INVALID_PARAMETER},
-       Times(3, ERROR_ACCESS_DENIED), {}, 3, 4},
-      {"by name: a scanner holds the temporary file", {ERROR_NOT_SUPPORTED}, Times(1, ERROR_SHARING_VIOLATION),
-       {}, 1, 2},
-      {"a scanner holds the temporary file when its copy ends", {}, {}, Times(2, ERROR_SHARING_VIOLATION), 2, 0},
+      {"by name: a scanner holds the destination with full sharing",
+       {ERROR_INVALID_PARAMETER},
+       Times(3, ERROR_ACCESS_DENIED),
+       {},
+       3,
+       4},
+      {"by name: a scanner holds the temporary file",
+       {ERROR_NOT_SUPPORTED},
+       Times(1, ERROR_SHARING_VIOLATION),
+       {},
+       1,
+       2},
+      {"a scanner holds the temporary file when its copy ends",
+       {},
+       {},
+       Times(2, ERROR_SHARING_VIOLATION),
+       2,
+       0},
       {"five waits are enough", Times(5, ERROR_ACCESS_DENIED), {}, {}, 5, 0},
   };
   for (const Case& c : cases) {
@@ -193,15 +219,41 @@ TEST_F(ReplaceSeam, TheLastFailureGivesTheReason) {
     int waits;
   };
   const Case cases[] = {
-      {"a scanner with full sharing that never lets go", Times(6, ERROR_ACCESS_DENIED), {}, 0, 0,
-       ReasonOf(ERROR_ACCESS_DENIED), 5},
-      {"a handle without delete sharing", Times(6, ERROR_SHARING_VIOLATION), {}, ERROR_SHARING_VIOLATION, 0, inUse,
+      {"a scanner with full sharing that never lets go",
+       Times(6, ERROR_ACCESS_DENIED),
+       {},
+       0,
+       0,
+       ReasonOf(ERROR_ACCESS_DENIED),
        5},
-      {"a running program", Times(6, ERROR_ACCESS_DENIED), {}, 0, ERROR_SHARING_VIOLATION, inUse, 5},
-      {"a scanner that keeps the temporary file", {}, Times(6, ERROR_SHARING_VIOLATION), 0, 0,
-       ReasonOf(ERROR_SHARING_VIOLATION), 5},
-      {"permissions that forbid deleting the destination", {ERROR_ACCESS_DENIED}, {}, ERROR_ACCESS_DENIED, 0,
-       ReasonOf(ERROR_ACCESS_DENIED), 0},
+      {"a handle without delete sharing",
+       Times(6, ERROR_SHARING_VIOLATION),
+       {},
+       ERROR_SHARING_VIOLATION,
+       0,
+       inUse,
+       5},
+      {"a running program",
+       Times(6, ERROR_ACCESS_DENIED),
+       {},
+       0,
+       ERROR_SHARING_VIOLATION,
+       inUse,
+       5},
+      {"a scanner that keeps the temporary file",
+       {},
+       Times(6, ERROR_SHARING_VIOLATION),
+       0,
+       0,
+       ReasonOf(ERROR_SHARING_VIOLATION),
+       5},
+      {"permissions that forbid deleting the destination",
+       {ERROR_ACCESS_DENIED},
+       {},
+       ERROR_ACCESS_DENIED,
+       0,
+       ReasonOf(ERROR_ACCESS_DENIED),
+       0},
       {"a full disk", {ERROR_DISK_FULL}, {}, 0, 0, ReasonOf(ERROR_DISK_FULL), 0},
   };
   for (const Case& c : cases) {
@@ -249,7 +301,8 @@ TEST(WindowsLongPath, TheExtendedLengthForm) {
       {L"\\\\.\\pipe\\x", L"\\\\.\\pipe\\x"},
   };
   for (const auto& [path, extended] : cases) {
-    EXPECT_EQ(platform::windows_detail::ExtendedLengthPath(path).native(), std::wstring(extended)) << path;
+    EXPECT_EQ(platform::windows_detail::ExtendedLengthPath(path).native(), std::wstring(extended))
+        << path;
   }
 }
 
@@ -259,9 +312,11 @@ TEST(WindowsSafeCopy, CopiesToDestinationsPastMaxPath) {
   for (const std::size_t length : {MAX_PATH - 10, MAX_PATH + 40}) {
     TempFolder dir;
     Path folder = dir / "target";
-    while (folder.native().size() + 1 + 5 < length) folder /= std::wstring(std::min<std::size_t>(40, length - folder.native().size() - 7), L'p');
+    while (folder.native().size() + 1 + 5 < length)
+      folder /= std::wstring(std::min<std::size_t>(40, length - folder.native().size() - 7), L'p');
     MakeTree(dir.path(), {{"release/a.dll", "new"}});
-    ASSERT_TRUE(std::filesystem::create_directories(platform::windows_detail::ExtendedLengthPath(folder)));
+    ASSERT_TRUE(
+        std::filesystem::create_directories(platform::windows_detail::ExtendedLengthPath(folder)));
     const Path to = folder / "a.dll";
     ASSERT_GE(to.native().size() + 15, std::size_t{MAX_PATH}) << length;
     ASSERT_TRUE(platform::WriteFileReplacing(to, "old").ok) << length;

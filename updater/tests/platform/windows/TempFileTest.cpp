@@ -38,15 +38,16 @@ bool IsTempName(const std::wstring& name) { return name.find(L".pravex-") != std
 
 DWORD AttributesOfHandle(HANDLE file) {
   BY_HANDLE_FILE_INFORMATION info;
-  return ::GetFileInformationByHandle(file, &info) ? info.dwFileAttributes : INVALID_FILE_ATTRIBUTES;
+  return ::GetFileInformationByHandle(file, &info) ? info.dwFileAttributes
+                                                   : INVALID_FILE_ATTRIBUTES;
 }
 
 // The attributes as the file holds them. Asked through a handle: by name,
 // Wine calls every name that starts with a dot hidden.
 DWORD AttributesOf(const Path& file) {
   const HANDLE handle = ::CreateFileW(file.c_str(), FILE_READ_ATTRIBUTES,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, 0, nullptr);
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return INVALID_FILE_ATTRIBUTES;
   const DWORD attributes = AttributesOfHandle(handle);
   ::CloseHandle(handle);
@@ -67,17 +68,17 @@ DWORD TempAttributesIn(const Path& folder) {
 // up, a call does what Windows 10 on NTFS would (the POSIX-semantics rename
 // and deletion done with the plain forms that Wine has).
 struct Script {
-  std::deque<DWORD> renames;        // the rename through the handle
-  std::deque<DWORD> moves;          // MoveFileExW
-  std::deque<DWORD> flushes;        // FlushFileBuffers; 0 lets one pass
+  std::deque<DWORD> renames;  // the rename through the handle
+  std::deque<DWORD> moves;    // MoveFileExW
+  std::deque<DWORD> flushes;  // FlushFileBuffers; 0 lets one pass
   bool refuseDispositionEx = false;
-  bool refuseWriteDac = false;      // a share with the "Change" permission
-  bool scanOnClose = false;         // a scanner opens a closed temporary file
+  bool refuseWriteDac = false;  // a share with the "Change" permission
+  bool scanOnClose = false;     // a scanner opens a closed temporary file
 
-  std::vector<DWORD> accesses;      // of every open
+  std::vector<DWORD> accesses;  // of every open
   std::vector<FILE_INFO_BY_HANDLE_CLASS> dispositions;
-  HANDLE markedHandle = nullptr;    // the handle marked for deletion...
-  bool closedAfterMark = false;     // ... and closed after that
+  HANDLE markedHandle = nullptr;  // the handle marked for deletion...
+  bool closedAfterMark = false;   // ... and closed after that
   std::vector<DWORD> attributesAtRename;
   int flushCalls = 0;
   HANDLE scanner = INVALID_HANDLE_VALUE;
@@ -90,8 +91,9 @@ BOOL Refuse(std::deque<DWORD>& answers) {
   return FALSE;
 }
 
-HANDLE WINAPI FakeCreateFile(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
-                             DWORD disposition, DWORD flags, HANDLE templateFile) {
+HANDLE WINAPI FakeCreateFile(LPCWSTR name, DWORD access, DWORD share,
+                             LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
+                             HANDLE templateFile) {
   script.accesses.push_back(access);
   if (script.refuseWriteDac && (access & WRITE_DAC) != 0) {
     ::SetLastError(ERROR_ACCESS_DENIED);
@@ -112,7 +114,8 @@ BOOL PlainForm(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID info, DWORD s
   return ::SetFileInformationByHandle(file, FileRenameInfo, rename, size);
 }
 
-BOOL WINAPI FakeSetFileInformation(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID info, DWORD size) {
+BOOL WINAPI FakeSetFileInformation(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID info,
+                                   DWORD size) {
   if (kind == kRenameInfoEx) {
     script.attributesAtRename.push_back(AttributesOfHandle(file));
     if (!script.renames.empty()) return Refuse(script.renames);
@@ -160,8 +163,9 @@ BOOL WINAPI FakeCloseHandle(HANDLE handle) {
     const HANDLE search = ::FindFirstFileW((*scannedFolder / L".*.pravex-*").c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {
       ::FindClose(search);
-      script.scanner = ::CreateFileW((*scannedFolder / found.cFileName).c_str(), GENERIC_READ,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+      script.scanner =
+          ::CreateFileW((*scannedFolder / found.cFileName).c_str(), GENERIC_READ,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     }
   }
   return closed;
@@ -222,11 +226,27 @@ TEST_F(TempFileSeam, AFailureRemovesTheTemporaryFileThroughItsHandle) {
   // no scanner.
   const Case cases[] = {
       {"the rename fails", {ERROR_DISK_FULL}, {}, {}, false, {kDispositionInfoEx}, true},
-      {"no POSIX deletion (FAT, older systems)", {ERROR_DISK_FULL}, {}, {}, true,
-       {kDispositionInfoEx, FileDispositionInfo}, true},
-      {"the rename by name fails, the file held again", {ERROR_NOT_SUPPORTED}, {ERROR_DISK_FULL}, {}, false,
-       {kDispositionInfoEx}, false},
-      {"the flush before the rename fails", {}, {}, {ERROR_IO_DEVICE}, false, {kDispositionInfoEx}, true},
+      {"no POSIX deletion (FAT, older systems)",
+       {ERROR_DISK_FULL},
+       {},
+       {},
+       true,
+       {kDispositionInfoEx, FileDispositionInfo},
+       true},
+      {"the rename by name fails, the file held again",
+       {ERROR_NOT_SUPPORTED},
+       {ERROR_DISK_FULL},
+       {},
+       false,
+       {kDispositionInfoEx},
+       false},
+      {"the flush before the rename fails",
+       {},
+       {},
+       {ERROR_IO_DEVICE},
+       false,
+       {kDispositionInfoEx},
+       true},
   };
   for (const Case& c : cases) {
     script = Script{};
@@ -239,7 +259,8 @@ TEST_F(TempFileSeam, AFailureRemovesTheTemporaryFileThroughItsHandle) {
     EXPECT_FALSE(outcome.ok) << c.what;
     EXPECT_EQ(script.dispositions, c.dispositions) << c.what;
     EXPECT_TRUE(script.closedAfterMark) << c.what;
-    EXPECT_EQ(script.scanner, INVALID_HANDLE_VALUE) << c.what << ": the scanner got the temporary file";
+    EXPECT_EQ(script.scanner, INVALID_HANDLE_VALUE)
+        << c.what << ": the scanner got the temporary file";
     EXPECT_EQ(Target(), (Tree{{"a.dll", "old"}})) << c.what;
     if (script.scanner != INVALID_HANDLE_VALUE) ::CloseHandle(script.scanner);
   }
@@ -284,7 +305,8 @@ TEST_F(TempFileSeam, HiddenDuringTheWaitsAndShownForEachRename) {
     EXPECT_TRUE(outcome.ok) << c.what << ": " << outcome.reason;
     EXPECT_EQ(hiddenDuringWaits, (std::vector<bool>{true, true})) << c.what;
     EXPECT_EQ(script.attributesAtRename.size(), std::size_t(c.tries)) << c.what;
-    for (const DWORD attributes : script.attributesAtRename) EXPECT_TRUE(final(attributes)) << c.what;
+    for (const DWORD attributes : script.attributesAtRename)
+      EXPECT_TRUE(final(attributes)) << c.what;
     EXPECT_TRUE(final(AttributesOf(dir / "target/a.dll"))) << c.what;
     EXPECT_EQ(Target(), (Tree{{"a.dll", "new"}})) << c.what;
   }
@@ -350,9 +372,11 @@ TEST_F(TempFileSeam, WriteDacOnlyWhenCarryingPermissionsAndNotNeeded) {
       ::DeleteFileW((dir / "target/b.dll").c_str());
       ::DeleteFileW((dir / "target/atu.txt").c_str());
       const Path to = dir / c.destination;
-      const platform::Outcome outcome = c.log ? platform::WriteFileReplacing(to, "log")
-                                              : platform::CopyFileReplacing(dir / "release/a.dll", to);
-      EXPECT_TRUE(outcome.ok) << c.what << (changeOnly ? " (Change)" : "") << ": " << outcome.reason;
+      const platform::Outcome outcome =
+          c.log ? platform::WriteFileReplacing(to, "log")
+                : platform::CopyFileReplacing(dir / "release/a.dll", to);
+      EXPECT_TRUE(outcome.ok) << c.what << (changeOnly ? " (Change)" : "") << ": "
+                              << outcome.reason;
       EXPECT_EQ(askedWriteDac(), c.writeDacOpens) << c.what << (changeOnly ? " (Change)" : "");
       EXPECT_EQ(testing_tree::ReadFile(to), c.log ? "log" : "new") << c.what;
     }
@@ -372,7 +396,8 @@ TEST(WindowsSafeCopy, RemovesLeftoversMadeForTheNameInAnotherLetterCase) {
   ASSERT_TRUE(platform::CopyFileReplacing(dir / "release/a.dll", dir / "target/a.dll").ok);
   std::vector<std::wstring> leftovers;
   for (const auto& entry : std::filesystem::directory_iterator(dir / "target")) {
-    if (IsTempName(entry.path().filename().native())) leftovers.push_back(entry.path().filename().native());
+    if (IsTempName(entry.path().filename().native()))
+      leftovers.push_back(entry.path().filename().native());
   }
   EXPECT_EQ(leftovers, (std::vector<std::wstring>{L".b.dll.pravex-abc123"}));
 }

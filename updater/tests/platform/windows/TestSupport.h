@@ -12,7 +12,7 @@
 
 // Names with letters that Windows-1252 lacks, UTF-8.
 #define NOT_ANSI_NAME "\xC5\x81\xC3\xB3\x64\xC5\xBA"  // "Łódź"
-#define OTHER_NOT_ANSI_NAME "\xCE\xA9mega"               // "Ωmega"
+#define OTHER_NOT_ANSI_NAME "\xCE\xA9mega"            // "Ωmega"
 
 namespace windows_test {
 
@@ -27,6 +27,8 @@ inline void SetAttributes(const Path& path, DWORD attributes) {
 inline DWORD AttributesOf(const Path& path) { return ::GetFileAttributesW(path.c_str()); }
 
 // Clears read-only marks so that the temporary folder can be removed.
-inline void MakeWritable(const Path& path) { ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL); }
+inline void MakeWritable(const Path& path) {
+  ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
 
 }  // namespace windows_test
