@@ -13,6 +13,7 @@
 # debian/changelog, which the Debian package carries as Debian's checks ask.
 # A new entry configures the build again.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS debian/changelog)
+include(${CMAKE_CURRENT_LIST_DIR}/cmake/FirebirdServerVersion.cmake)
 file(STRINGS debian/changelog lumidra_changelog_head LIMIT_COUNT 1)
 file(STRINGS debian/changelog lumidra_changelog_trailer REGEX "^ -- " LIMIT_COUNT 1)
 if(NOT lumidra_changelog_head MATCHES "^lumidra \\(([^)]+)\\) ")
@@ -46,18 +47,7 @@ else()
     "Firebird version to package for (e.g. 4.0); empty: the installed server's")
   set(lumidra_fb_version "${LUMIDRA_FIREBIRD_VERSION}")
   if(lumidra_fb_version STREQUAL "")
-    execute_process(COMMAND dpkg-query -W "-f=\${Package} \${db:Status-Status}\n" "firebird*-server-core"
-      OUTPUT_VARIABLE lumidra_fb_packages ERROR_QUIET)
-    string(REGEX MATCHALL "firebird[0-9]+\\.[0-9]+-server-core installed" lumidra_fb_servers
-      "${lumidra_fb_packages}")
-    list(LENGTH lumidra_fb_servers lumidra_fb_count)
-    string(REPLACE " installed" "" lumidra_fb_servers "${lumidra_fb_servers}")
-    if(NOT lumidra_fb_count EQUAL 1)
-      message(FATAL_ERROR "Lumidra's package: cannot tell the Firebird server's version: "
-        "${lumidra_fb_count} Debian packages firebird<version>-server-core are installed here "
-        "(${lumidra_fb_servers}). Install one, or give the version: -DLUMIDRA_FIREBIRD_VERSION=4.0")
-    endif()
-    string(REGEX MATCH "[0-9]+\\.[0-9]+" lumidra_fb_version "${lumidra_fb_servers}")
+    lumidra_firebird_server_version(lumidra_fb_version)
   elseif(NOT lumidra_fb_version MATCHES "^[0-9]+\\.[0-9]+$")
     message(FATAL_ERROR "LUMIDRA_FIREBIRD_VERSION is '${lumidra_fb_version}': give MAJOR.MINOR, e.g. 4.0")
   endif()

@@ -7,6 +7,7 @@
 # server's port clashes with nothing of this machine's).
 #
 #   firebird4-root.sh make                     make the root unless cached
+#   firebird4-root.sh path                     print where the root is
 #   firebird4-root.sh run [--bind DIR]... [--scratch] COMMAND [ARG...]
 #                                              COMMAND inside it, read-only
 #                                              (--scratch: writable, changes
@@ -17,6 +18,7 @@ roots=$(cd "$(dirname "$0")/../../scripts" && pwd)/debian-root.sh
 packages="firebird4.0-server firebird4.0-utils libib-util iproute2"
 case "${1:-}" in
   make) exec "$roots" --packages "$packages" make ;;
+  path) exec "$roots" --packages "$packages" path ;;
   run)
     shift
     binds="" # and --scratch
@@ -29,5 +31,5 @@ case "${1:-}" in
     done
     # shellcheck disable=SC2086
     exec "$roots" --packages "$packages" --net $binds run "$@" ;;
-  *) echo "usage: firebird4-root.sh make | run [--bind DIR]... COMMAND [ARG...]" >&2; exit 2 ;;
+  *) echo "usage: firebird4-root.sh make | path | run [--bind DIR]... COMMAND [ARG...]" >&2; exit 2 ;;
 esac
