@@ -3,9 +3,10 @@
 #   Linux:   a Debian package (cpack -G DEB) that puts libLumidra.so in the UDF
 #            folder and libLumidraUdr.so in the plugins/udr folder of the
 #            Firebird server installed here (3.0 on Debian 12, 4.0 on 13), and
-#            the scripts under /usr/share/lumidra/sql;
+#            the scripts (check.sql among them) under /usr/share/lumidra/sql;
 #   Windows: a .zip (cpack -G ZIP) per architecture, lumidra-<version>-win32.zip
-#            and -win64.zip, with Lumidra.dll, LumidraUdr.dll, sql/ and the README;
+#            and -win64.zip, with Lumidra.dll, LumidraUdr.dll, sql/ (check.sql
+#            among them) and the README;
 #            the DLLs signed when a key is given (cmake/CPackWindowsZip.cmake).
 # `./x package` builds both.
 
@@ -66,7 +67,7 @@ else()
   install(FILES debian/copyright ${lumidra_changelog_gz}
     DESTINATION ${lumidra_doc_dir} COMPONENT Lumidra)
 endif()
-install(FILES sql/declare.sql sql/drop.sql sql/declare-udr.sql sql/drop-udr.sql
+install(FILES sql/declare.sql sql/drop.sql sql/declare-udr.sql sql/drop-udr.sql ${LUMIDRA_CHECK_SQL}
   DESTINATION ${lumidra_sql_dir} COMPONENT Lumidra)
 install(FILES README.md DESTINATION ${lumidra_doc_dir} COMPONENT Lumidra)
 

@@ -41,10 +41,10 @@ for preset in ci mingw mingw32; do
   echo "==> $preset"
   if [ "$preset" = mingw ]; then
     cmake --preset mingw -DNV_QT_MINGW_PREFIX="$qt" >/dev/null
-    cmake --build --preset mingw --target Lumidra LumidraUdr Pravex
+    cmake --build --preset mingw --target Lumidra LumidraUdr LumidraCheckSql Pravex
   else
     cmake --preset "$preset" >/dev/null
-    cmake --build --preset "$preset" --target Lumidra LumidraUdr
+    cmake --build --preset "$preset" --target Lumidra LumidraUdr LumidraCheckSql
   fi
   (cd "build/$preset" && cpack -B "$out" >/dev/null)
 done

@@ -5,11 +5,13 @@
 # declaration, values from CHAR columns, both forms compared over generated
 # codes, the drop scripts leaving no function behind, and declare-udr.sql
 # switching a database from the legacy declarations to the UDR ones under
-# its views and procedures.
+# its views and procedures; and the DBA's check.sql in each form, also with
+# one expected result changed, which it must report.
 #
 # usage: embedded_test.sh FIREBIRD_VERSION LIBRARY UDR_MODULE ACCTFUNCS_SOURCE_DIR CASES_SQL_PROGRAM
+#                         CHECK_SQL
 set -eu
-FB_VERSION=$1 library=$2 udr_module=$3 source_dir=$4 cases_sql=$5
+FB_VERSION=$1 library=$2 udr_module=$3 source_dir=$4 cases_sql=$5 check_sql=$6
 generated=100000
 . "$source_dir/firebird/sandbox.sh"
 
@@ -74,6 +76,17 @@ SELECT CASE WHEN PlnCtaMain('1.2.5' || ASCII_CHAR(0) || '.3') = '1.2'
   AND PlnCtaFormat('1.2' || ASCII_CHAR(0) || '.3', '9.9.9') = '1.2'
   AND PlnCtaFormatUdr('1.2' || ASCII_CHAR(0) || '.3', '9.9.9') = '1.2'
   THEN 'NUL HOLDS' END FROM RDB\$DATABASE;"
+
+# check.sql calls the functions by their names: PlnCtaFormatUdr... for the UDR form here.
+for form in "" Udr; do
+  script=$(sed "s/\(PlnCta[A-Za-z]*\)(/\1$form(/g" "$check_sql")
+  expect "check.sql, ${form:-legacy} form" "^LUMIDRA CHECK: [0-9]* CASES, 0 DIFFER *$" "$script"
+  printf '%s\n' "$output" | grep '^LUMIDRA CHECK' || true
+done
+changed=$(sed "0,/EXPECTED = '1.02.003';/s//EXPECTED = '1.02.004';/" "$check_sql")
+expect "check.sql reports a changed result" "^LUMIDRA CHECK: [0-9]* CASES, 1 DIFFER *$" "$changed"
+expect "check.sql lists the changed result" \
+  "^DIFFERS: PlnCtaFormat('1.2.3', '9.99.999') GAVE '1.02.003', EXPECTED '1.02.004' *$" "$changed"
 
 "$cases_sql" generate "$generated" | fb_isql "$db"
 expect "both forms agree on $generated generated codes" "THE FORMS AGREE" "$("$cases_sql" compare 0 1)"

@@ -103,26 +103,20 @@ udr_dir=$home/plugins/udr
 dpkg -L "$package" >"$work/listed"
 for file in "$udf_dir/libLumidra.so" "$udr_dir/libLumidraUdr.so" /usr/share/lumidra/sql/declare.sql \
             /usr/share/lumidra/sql/declare-udr.sql /usr/share/lumidra/sql/drop.sql \
-            /usr/share/lumidra/sql/drop-udr.sql; do
+            /usr/share/lumidra/sql/drop-udr.sql /usr/share/lumidra/sql/check.sql; do
   if grep -qx "$file" "$work/listed" && [ -f "$file" ]; then echo "ok: $file"; else fail "$file not installed"; fi
 done
 
 fb_sandbox_root "$work/fb" "$udf_dir" "$udr_dir"
 
 # check NAME DECLARE_SCRIPT: a database with the functions declared by the
-# installed script answers the three calls.
+# installed script passes the installed check.sql.
 check() {
   db=$work/$1.fdb
   printf "CREATE DATABASE '%s';\nCOMMIT;\n" "$db" | fb_isql >/dev/null
-  output=$(
-    {
-      cat "$2"
-      echo "SELECT CASE WHEN PlnCtaMain('1.02.003') = '1.02' AND PlnCtaRoot('1.02.003') = '1'"
-      echo "  AND PlnCtaFormat('1.2.3', '9.99.999') = '1.02.003' THEN 'CALLS HOLD' END FROM RDB\$DATABASE;"
-    } | fb_isql "$db" 2>&1
-  ) || true
-  if printf '%s\n' "$output" | grep -q 'CALLS HOLD'; then
-    echo "ok: $1 form declared from $2 and called"
+  output=$(cat "$2" /usr/share/lumidra/sql/check.sql | fb_isql "$db" 2>&1) || true
+  if printf '%s\n' "$output" | grep -q '^LUMIDRA CHECK: [0-9]* CASES, 0 DIFFER'; then
+    echo "ok: $1 form declared from $2 and checked:$(printf '%s\n' "$output" | grep '^LUMIDRA CHECK')"
   else
     fail "$1 form; isql said:"; printf '%s\n' "$output"
   fi

@@ -14,7 +14,7 @@ version=$1 source=$2 build=$3 root=$4
 cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNV_BUILD_UPDATER=OFF \
   -DBUILD_TESTING=OFF -DLUMIDRA_FIREBIRD_VERSION="$version" >"$build.configure.log" 2>&1 ||
   { cat "$build.configure.log"; exit 1; }
-cmake --build "$build" --target Lumidra LumidraUdr >"$build.build.log" 2>&1 || { cat "$build.build.log"; exit 1; }
+cmake --build "$build" --target Lumidra LumidraUdr LumidraCheckSql >"$build.build.log" 2>&1 || { cat "$build.build.log"; exit 1; }
 rm -rf "$build/cpack"
 (cd "$build" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$build/cpack" >"$build/cpack.log" 2>&1) ||
   { cat "$build/cpack.log"; exit 1; }

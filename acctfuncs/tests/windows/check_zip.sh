@@ -22,7 +22,7 @@ failures=0
 fail() { echo "FAILED: $1"; failures=$((failures + 1)); }
 
 listed=$(cd "$work/x/$top" && find . -type f | sed 's|^\./||' | sort)
-expected=$(printf '%s\n' Lumidra.dll LumidraUdr.dll README.md sql/declare-udr.sql sql/declare.sql \
+expected=$(printf '%s\n' Lumidra.dll LumidraUdr.dll README.md sql/check.sql sql/declare-udr.sql sql/declare.sql \
   sql/drop-udr.sql sql/drop.sql | sort)
 [ "$listed" = "$expected" ] || fail "$(basename "$zip") holds: $(echo "$listed" | tr '\n' ' ')"
 
