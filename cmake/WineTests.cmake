@@ -15,7 +15,13 @@
 #    seconds and no test's output is held open by Wine's explorer;
 #  - makes every test that gtest discovers require that fixture. A test added
 #    with add_test that runs a Windows program sets
-#    FIXTURES_REQUIRED Wine itself.
+#    FIXTURES_REQUIRED Wine and SKIP_RETURN_CODE 77 itself.
+#
+# A machine whose kernel starts no 32-bit programs (IA-32 emulation left out
+# or switched off) cannot run 32-bit Wine. The 32-bit build then still builds
+# and checks everything that needs no Windows process, and in place of the
+# Windows programs' tests there is one skipped test, wine.unavailable, that
+# says why.
 include_guard(GLOBAL)
 
 get_property(_nv_in_try_compile GLOBAL PROPERTY IN_TRY_COMPILE)
@@ -40,7 +46,20 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.sh.in ${NV_WINE_RUN}
   @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
   WORLD_READ WORLD_EXECUTE)
 
-set(CMAKE_CROSSCOMPILING_EMULATOR ${NV_WINE_RUN})
+# Wine's loader is a program of its architecture: it starts, or the kernel
+# refuses it ("Exec format error").
+execute_process(COMMAND ${NV_WINE} --version RESULT_VARIABLE _nv_wine_result
+  OUTPUT_QUIET ERROR_QUIET)
+if(_nv_wine_result EQUAL 0)
+  set(NV_WINE_UNAVAILABLE "")
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${NV_WINE_RUN})
+else()
+  set(NV_WINE_UNAVAILABLE "${NV_WINE} does not start on this machine (${_nv_wine_result}): its kernel runs no ${CMAKE_SYSTEM_PROCESSOR} programs")
+  message(WARNING "The Windows programs' tests are skipped: ${NV_WINE_UNAVAILABLE}")
+  # Stands in for Wine: lists no tests to gtest's discovery, and skips
+  # every other run.
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-unavailable.sh)
+endif()
 
 # Puts the tests that gtest discovers in `dir` and in its subdirectories into
 # the Wine fixture. gtest adds those tests when CTest reads the directory and
@@ -72,6 +91,11 @@ endfunction()
 
 function(_nv_wine_tests_finish)
   if(NOT BUILD_TESTING)
+    return()
+  endif()
+  if(NV_WINE_UNAVAILABLE)
+    add_test(NAME wine.unavailable COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} ${NV_WINE_UNAVAILABLE})
+    set_tests_properties(wine.unavailable PROPERTIES SKIP_RETURN_CODE 77)
     return()
   endif()
   if(NOT EXISTS ${NV_WINE_PREFIX}/system.reg)
