@@ -1,3 +1,4 @@
+# shellcheck shell=sh
 # Sourced by the Firebird tests, benchmarks and `./x sql`: a private Firebird
 # root in one folder, on Debian's Firebird 3.0 or 4.0, so that the system's
 # configuration is never read nor touched.
@@ -85,7 +86,7 @@ fb_sandbox_plugins_conf() {
     # Firebird would otherwise look for relative to the private root).
     for module in "$home"/plugins/lib*.so; do
       name=${module##*/lib}; name=${name%.so}
-      grep -q "^[[:space:]]*Plugin[[:space:]]*=[[:space:]]*$name[[:space:]]*{" "$system" ||
+      grep -q "^[[:space:]]*Plugin[[:space:]]*=[[:space:]]*${name}[[:space:]]*{" "$system" ||
         printf 'Plugin = %s {\n\tModule = %s\n}\n' "$name" "$home/plugins/$name"
     done
   }
@@ -99,6 +100,7 @@ fb_sandbox_root() {
   FB_HOME=$(fb_sandbox_find_home) || return 1
   FB_VERSION=${FB_HOME##*/}
   FB_ISQL=$(fb_sandbox_program isql-fb isql) || return 1
+  # shellcheck disable=SC2034 # for the scripts that source this file
   FB_SERVER=$(fb_sandbox_program firebird) || return 1
   private=$1/root
   mkdir -p "$private/intl" "$1/lock"

@@ -81,7 +81,7 @@ EOF2
 
 {
   echo "SET STATS ON;"
-  for run in $(seq "$runs"); do
+  for _ in $(seq "$runs"); do
     while IFS='|' read -r name expression; do
       echo "SELECT '$name' AS MEASURE, SUM(CHAR_LENGTH($expression)) FROM CODES;"
     done <"$work/expressions"

@@ -8,7 +8,9 @@
 #
 # usage: charsets_test.sh FIREBIRD_VERSION LIBRARY UDR_MODULE ACCTFUNCS_SOURCE_DIR CASES_SQL_PROGRAM
 set -eu
+# shellcheck disable=SC2034 # FB_VERSION: read by sandbox.sh
 FB_VERSION=$1 library=$2 udr_module=$3 source_dir=$4 cases_sql=$5
+# shellcheck source=acctfuncs/firebird/sandbox.sh
 . "$source_dir/firebird/sandbox.sh"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/lumidra-charsets.XXXXXX")

@@ -11,6 +11,7 @@
 set -eu
 FB_VERSION=$1 library=$2 udr_module=$3 source_dir=$4 cases_sql=$5
 generated=100000
+# shellcheck source=acctfuncs/firebird/sandbox.sh
 . "$source_dir/firebird/sandbox.sh"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/lumidra-embedded.XXXXXX")
