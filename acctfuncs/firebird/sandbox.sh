@@ -20,6 +20,10 @@
 #                                   CHARSET's default character set, NONE when
 #                                   not given) and runs SCRIPT (e.g.
 #                                   sql/declare.sql) in it
+#   fb_sandbox_declared PATH SQL_DIR [CHARSET]
+#                                   the same database with the functions
+#                                   declared in both forms: SQL_DIR's
+#                                   declare.sql and, renamed, declare-udr.sql
 #   fb_isql ARGS...                 the real isql, quiet, stopping at the
 #                                   first error, reading a script from -i or
 #                                   the standard input, bytes above 127 kept
@@ -143,4 +147,9 @@ fb_isql() {
 fb_sandbox_database() {
   printf "CREATE DATABASE '%s' DEFAULT CHARACTER SET %s;\nCOMMIT;\n" "$1" "${3:-NONE}" | fb_isql &&
     fb_isql "$1" -i "$2"
+}
+
+fb_sandbox_declared() {
+  fb_sandbox_database "$1" "$2/declare.sql" "${3:-}" &&
+    fb_udr_renamed "$2/declare-udr.sql" | fb_isql "$1"
 }

@@ -19,8 +19,7 @@ trap 'rm -rf "$work"' EXIT
 trap 'exit 1' INT TERM
 fb_sandbox_create "$work/fb" "$library" "$udr_module"
 db=$work/cases.fdb
-fb_sandbox_database "$db" "$source_dir/sql/declare.sql"
-fb_udr_renamed "$source_dir/sql/declare-udr.sql" | fb_isql "$db"
+fb_sandbox_declared "$db" "$source_dir/sql"
 
 failures=0
 # expect NAME PATTERN SQL: runs SQL and fails unless its output matches PATTERN.

@@ -51,8 +51,7 @@ printf '%s = %s\n' "$security" "$security" >"$FIREBIRD/databases.conf"
 printf "CREATE DATABASE '%s';\nCREATE USER SYSDBA PASSWORD '%s' USING PLUGIN Srp;\nCOMMIT;\n" \
   "$security" "$password" | fb_isql
 db=$work/cases.fdb
-fb_sandbox_database "$db" "$source_dir/sql/declare.sql"
-fb_udr_renamed "$source_dir/sql/declare-udr.sql" | fb_isql "$db"
+fb_sandbox_declared "$db" "$source_dir/sql"
 "$cases_sql" setup | fb_isql "$db"
 "$cases_sql" generate "$generated" | fb_isql "$db"
 for n in $(seq "$connections"); do
