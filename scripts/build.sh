@@ -1,7 +1,14 @@
 #!/bin/sh
-# Configures and builds one CMake preset.
+# Configures and builds one CMake preset; the arguments after the preset go
+# to cmake --build.
+#   scripts/build.sh [PRESET [CMAKE-BUILD-ARGS...]]   (default preset: default)
 set -eu
-cd "$(dirname "$0")/.."
+NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
+# shellcheck source=scripts/lib/norvale.sh
+. "$NV_TOP/scripts/lib/norvale.sh"
+cd "$NV_TOP"
 preset=${1:-default}
+[ $# -gt 0 ] && shift
+check_presets build "$NV_BUILD_PRESETS" "$preset"
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset"
+cmake --build --preset "$preset" "$@"

@@ -58,6 +58,7 @@ action=${1:-}
 # What decides the root's content, hashed into its name. Raise the recipe's
 # number when the way the root is made changes.
 recipe="recipe 1; debootstrap --variant=minbase $release; $release $release-updates $release-security main"
+# shellcheck disable=SC2086 # the package names, one word each
 sorted=$(printf '%s\n' $packages | sort -u | tr '\n' ' ')
 hash=$(printf '%s\n' "$recipe" "$sorted" "$(dpkg --print-architecture)" | sha256sum | cut -c1-12)
 root="$cache/$release-$hash"

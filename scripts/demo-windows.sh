@@ -6,9 +6,11 @@
 # installation. With a display the window shows there; without one it runs
 # under Xvfb, a screenshot is saved and the summary box is answered.
 set -eu
-top=$(cd "$(dirname "$0")/.." && pwd)
+NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
+# shellcheck source=scripts/lib/norvale.sh
+. "$NV_TOP/scripts/lib/norvale.sh"
+top=$NV_TOP
 cd "$top"
-. scripts/desktop.sh
 
 echo "==> the static Qt for Windows (built once; about 20 minutes the first time)"
 scripts/qt-mingw.sh
@@ -21,19 +23,14 @@ cmake --preset mingw -B "$build" -DNV_QT_MINGW_PREFIX="$qt" -DNV_BUILD_ACCTFUNCS
 cmake --build "$build" --target Pravex -j2 >/dev/null
 pravex=$top/$build/updater/src/Pravex.exe
 
-wine=/usr/lib/wine/wine64 server=/usr/lib/wine/wineserver
-export WINEPREFIX="$top/$build/wine" WINEDEBUG=-all LC_ALL=C.UTF-8
-export WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
+wine_programs
+wine_environment "$top/$build/wine"
 
 work=$(mktemp -d /tmp/pravex-demo-windows-XXXXXX)
 xvfb=""
 install="$WINEPREFIX/drive_c/Norvale/Frente de caixa"
-cleanup() {
-  "$server" -k 2>/dev/null || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  rm -rf "$work" "$WINEPREFIX/dosdevices/d:"
-}
-trap cleanup EXIT
+at_exit '[ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null; rm -rf "$work" "$WINEPREFIX/dosdevices/d:"'
+at_exit '"$server" -k 2>/dev/null'
 
 headless=yes
 if [ -n "${DISPLAY:-}" ] && xdotool getdisplaygeometry >/dev/null 2>&1; then headless=no; fi
@@ -54,11 +51,7 @@ rm -rf "$WINEPREFIX/drive_c/Norvale" "$WINEPREFIX/drive_c/atu.txt"
 mkdir -p "$WINEPREFIX/drive_c/Norvale"
 cp -R updater/demo/installation "$install"
 
-snapshot() {
-  (cd "$install" && { find . -type f -exec md5sum {} + | sed 's/^\([0-9a-f]*\)  \(.*\)$/\2\t\1/'
-                      find . -mindepth 1 -type d | sed 's|$|/\tfolder|'; } | sort)
-}
-snapshot >"$work/before"
+snapshot "$install" >"$work/before"
 
 printf '%s\n' '==> running D:\Release\Pravex.exe under Wine'
 status=0
@@ -82,16 +75,13 @@ echo "==> Pravex.exe ended with exit status $status"
 log=$WINEPREFIX/drive_c/atu.txt
 if [ -f "$log" ]; then
   printf '%s\n' '==> the saved log (C:\atu.txt), read back by unrtf:'
-  unrtf --text "$log" 2>/dev/null | iconv -f ISO-8859-1 -t UTF-8 | grep -v '^###' | sed '/^-*$/d;s/^/    /'
+  rtf_log_lines "$log" | sed 's/^/    /'
 else
   echo "==> no log file was saved"
 fi
 
-snapshot >"$work/after"
+snapshot "$install" >"$work/after"
 printf '%s\n' '==> what changed in the installation (C:\Norvale\Frente de caixa\):'
-join -t "$(printf '\t')" -a1 -a2 -e - -o 0,1.2,2.2 "$work/before" "$work/after" | awk -F'\t' '
-  $2 == "-" { print "    added    " $1; next }
-  $3 == "-" { print "    removed  " $1; next }
-  $2 != $3  { print "    replaced " $1 }'
+changes "$work/before" "$work/after" | sed 's/^/    /'
 [ $headless = yes ] && echo "==> screenshots: $shots"
 exit $status

@@ -12,9 +12,11 @@
 #
 # ./x demo windows runs Pravex.exe under Wine instead (scripts/demo-windows.sh).
 set -eu
-top=$(cd "$(dirname "$0")/.." && pwd)
+NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
+# shellcheck source=scripts/lib/norvale.sh
+. "$NV_TOP/scripts/lib/norvale.sh"
+top=$NV_TOP
 cd "$top"
-. scripts/desktop.sh
 [ "${1:-}" = windows ] && exec scripts/demo-windows.sh
 
 build=build/demo
@@ -25,8 +27,7 @@ pravex=$top/$build/updater/src/Pravex
 
 work=$(mktemp -d /tmp/pravex-demo-XXXXXX)
 xvfb=""
-cleanup() { [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"; }
-trap cleanup EXIT
+at_exit '[ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null; rm -rf "$work"'
 mnt=$work/mnt
 release=$mnt/d/Release
 install=$mnt/c/Norvale/Frente\ de\ caixa
@@ -37,13 +38,7 @@ cp -R updater/demo/release "$release"
 cp -R updater/demo/installation "$install"
 cp "$pravex" "$release/Pravex"
 
-# Path and a checksum of the content for every file of the installation,
-# path and "folder" for every folder.
-snapshot() {
-  (cd "$install" && { find . -type f -exec md5sum {} + | sed 's/^\([0-9a-f]*\)  \(.*\)$/\2\t\1/'
-                      find . -mindepth 1 -type d | sed 's|$|/\tfolder|'; } | sort)
-}
-snapshot >"$work/before"
+snapshot "$install" >"$work/before"
 
 private=no
 if [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null; then private=yes; fi
@@ -116,31 +111,13 @@ for candidate in "$mnt/c/atu.txt" /mnt/c/atu.txt /atu.txt "$release/atu.txt"; do
 done
 if [ -n "$log" ]; then
   echo "==> the saved log ($log), read back by unrtf:"
-  # unrtf writes Latin-1 and folds runs of blanks ("Fim   : " reads "Fim : ").
-  unrtf --text "$log" 2>/dev/null | iconv -f ISO-8859-1 -t UTF-8 | grep -v '^###' | sed '/^-*$/d;s/^/    /'
+  rtf_log_lines "$log" | sed 's/^/    /'
 else
   echo "==> no log file was saved"
 fi
 
-snapshot >"$work/after"
+snapshot "$install" >"$work/after"
 echo "==> what changed in the installation ($install):"
-# A file that went away while one with the same content came is a rename.
-awk -F'\t' 'NR == FNR { before[$1] = $2; next }
-            { after[$1] = $2 }
-            END {
-              for (f in after) if (!(f in before)) added[f] = 1
-              for (f in before) {
-                if (f in after) {
-                  if (before[f] != after[f]) print "    replaced " f
-                  continue
-                }
-                to = ""
-                if (before[f] != "folder")
-                  for (g in added) if (after[g] == before[f]) { to = g; break }
-                if (to != "") { print "    renamed  " f " -> " to; delete added[to] }
-                else print "    removed  " f
-              }
-              for (g in added) print "    added    " g
-            }' "$work/before" "$work/after" | sort -k1,1 -k2
+changes "$work/before" "$work/after" | sed 's/^/    /'
 [ $headless = yes ] && echo "==> screenshots: $shots"
 exit $status

@@ -1,7 +1,10 @@
 #!/bin/sh
 # Installs the Debian packages of packages.txt that are missing; prints nothing when all are there.
 set -eu
-here=$(cd "$(dirname "$0")" && pwd)
+NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
+# shellcheck source=scripts/lib/norvale.sh
+. "$NV_TOP/scripts/lib/norvale.sh"
+here=$NV_TOP/scripts
 # This machine's release, for the packages that packages.txt names by release.
 release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 wanted=$(grep -v '^#' "$here/packages.txt" | awk -v release="$release" '
@@ -33,6 +36,7 @@ case " $missing " in
       dpkg --add-architecture i386
     fi ;;
 esac
-apt-get update -q >/dev/null
-# shellcheck disable=SC2086
-apt-get install -y -q --no-install-recommends $missing >/dev/null
+# Both wait while another program holds dpkg's or apt's lock (apt_get).
+apt_get update -q >/dev/null
+# shellcheck disable=SC2086 # the package names, one word each
+apt_get install -y -q --no-install-recommends $missing >/dev/null

@@ -21,7 +21,7 @@ out=$(pwd)/build/packages
 # run at once.
 if [ -n "${NV_SIGN_PKCS12:-}" ]; then
   for variable in NV_SIGN_PKCS12 NV_SIGN_PASSWORD_FILE; do
-    eval "file=\${$variable:-}"
+    file=$(eval "printf '%s' \"\${$variable:-}\"")
     [ -f "$file" ] || { echo "package: $variable names no file: '$file'" >&2; exit 1; }
   done
   command -v osslsigncode >/dev/null || { echo "package: osslsigncode is not installed" >&2; exit 1; }

@@ -22,8 +22,7 @@ trap 'rm -rf "$work"' EXIT
 trap 'exit 130' INT TERM
 fb_sandbox_create "$work/fb" "$build/acctfuncs/libLumidra.so" "$build/acctfuncs/libLumidraUdr.so"
 db=$work/try.fdb
-fb_sandbox_database "$db" "$top/acctfuncs/sql/declare.sql"
-fb_udr_renamed "$top/acctfuncs/sql/declare-udr.sql" | fb_isql "$db"
+fb_sandbox_declared "$db" "$top/acctfuncs/sql"
 
 if [ $# -eq 0 ]; then
   echo "Database $db with PlnCtaFormat, PlnCtaMain and PlnCtaRoot (legacy) and"

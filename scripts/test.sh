@@ -1,10 +1,17 @@
 #!/bin/sh
-# Builds every configuration and runs its tests through CTest.
-# The main (ci) configuration runs last, so that its CTest summary ends the output.
+# Builds the given configurations (CMake presets; without one, every one that
+# ./x test knows) and runs their tests through CTest, in the order given.
+# Without presets the main (ci) configuration runs last, so that its CTest
+# summary ends the output.
+#   scripts/test.sh [PRESET...]
 set -u
-cd "$(dirname "$0")/.."
+NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
+# shellcheck source=scripts/lib/norvale.sh
+. "$NV_TOP/scripts/lib/norvale.sh"
+cd "$NV_TOP" || exit 1
 
-presets="asan tsan fuzz mingw mingw32 ci"
+check_presets "x test" "$NV_TEST_PRESETS" "$@" || exit 2
+presets=${*:-$NV_TEST_PRESETS}
 jobs=$(nproc 2>/dev/null || echo 2)
 failed=""
 

@@ -1,3 +1,4 @@
+# shellcheck shell=sh
 # Sourced by the Firebird tests, benchmarks and `./x sql`: a private Firebird
 # root in one folder, on Debian's Firebird 3.0 or 4.0, so that the system's
 # configuration is never read nor touched.
@@ -19,6 +20,10 @@
 #                                   CHARSET's default character set, NONE when
 #                                   not given) and runs SCRIPT (e.g.
 #                                   sql/declare.sql) in it
+#   fb_sandbox_declared PATH SQL_DIR [CHARSET]
+#                                   the same database with the functions
+#                                   declared in both forms: SQL_DIR's
+#                                   declare.sql and, renamed, declare-udr.sql
 #   fb_isql ARGS...                 the real isql, quiet, stopping at the
 #                                   first error, reading a script from -i or
 #                                   the standard input, bytes above 127 kept
@@ -85,7 +90,7 @@ fb_sandbox_plugins_conf() {
     # Firebird would otherwise look for relative to the private root).
     for module in "$home"/plugins/lib*.so; do
       name=${module##*/lib}; name=${name%.so}
-      grep -q "^[[:space:]]*Plugin[[:space:]]*=[[:space:]]*$name[[:space:]]*{" "$system" ||
+      grep -q "^[[:space:]]*Plugin[[:space:]]*=[[:space:]]*${name}[[:space:]]*{" "$system" ||
         printf 'Plugin = %s {\n\tModule = %s\n}\n' "$name" "$home/plugins/$name"
     done
   }
@@ -99,6 +104,7 @@ fb_sandbox_root() {
   FB_HOME=$(fb_sandbox_find_home) || return 1
   FB_VERSION=${FB_HOME##*/}
   FB_ISQL=$(fb_sandbox_program isql-fb isql) || return 1
+  # shellcheck disable=SC2034 # for the scripts that source this file
   FB_SERVER=$(fb_sandbox_program firebird) || return 1
   private=$1/root
   mkdir -p "$private/intl" "$1/lock"
@@ -141,4 +147,9 @@ fb_isql() {
 fb_sandbox_database() {
   printf "CREATE DATABASE '%s' DEFAULT CHARACTER SET %s;\nCOMMIT;\n" "$1" "${3:-NONE}" | fb_isql &&
     fb_isql "$1" -i "$2"
+}
+
+fb_sandbox_declared() {
+  fb_sandbox_database "$1" "$2/declare.sql" "${3:-}" &&
+    fb_udr_renamed "$2/declare-udr.sql" | fb_isql "$1"
 }

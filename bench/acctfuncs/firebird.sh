@@ -26,8 +26,7 @@ fb_sandbox_create "$work/fb" "$build/acctfuncs/libLumidra.so" "$build/acctfuncs/
 echo
 echo "== Lumidra inside Firebird $FB_VERSION: one embedded session, $rows rows, median of $runs runs"
 db=$work/bench.fdb
-fb_sandbox_database "$db" "$top/acctfuncs/sql/declare.sql"
-fb_udr_renamed "$top/acctfuncs/sql/declare-udr.sql" | fb_isql "$db"
+fb_sandbox_declared "$db" "$top/acctfuncs/sql"
 cp "$build/bench/acctfuncs/libLumidraBenchEmptyUdr.so" "$FIREBIRD/plugins/udr/"
 
 fb_isql "$db" <<SQL
@@ -81,7 +80,7 @@ EOF2
 
 {
   echo "SET STATS ON;"
-  for run in $(seq "$runs"); do
+  for _ in $(seq "$runs"); do
     while IFS='|' read -r name expression; do
       echo "SELECT '$name' AS MEASURE, SUM(CHAR_LENGTH($expression)) FROM CODES;"
     done <"$work/expressions"

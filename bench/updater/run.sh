@@ -2,6 +2,9 @@
 # Runs the updater's benchmarks from the build folder $1 and prints each
 # figure beside a baseline measured in the same run.
 set -eu
+NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
+# shellcheck source=scripts/lib/norvale.sh
+. "$NV_TOP/scripts/lib/norvale.sh"
 bench=$1/bench/updater/pravex_bench
 [ -x "$bench" ] || { echo "updater bench: $bench not built (no Qt?)"; exit 0; }
 files=${PRAVEX_BENCH_FILES:-20}
@@ -14,7 +17,6 @@ export XDG_RUNTIME_DIR="$work/run"
 
 # A real X server when there is one to start, else Qt's offscreen platform.
 if command -v Xvfb >/dev/null; then
-  . "$(dirname "$0")/../../scripts/desktop.sh"
   start_xvfb "$work" 640x480
   export QT_QPA_PLATFORM=xcb
   platform="Xvfb"

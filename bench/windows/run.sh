@@ -8,9 +8,11 @@
 # Builds, once, the static Qt for Windows when it is missing, and its own
 # build folder build/bench-windows.
 set -eu
-top=$(cd "$(dirname "$0")/../.." && pwd)
+NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
+# shellcheck source=scripts/lib/norvale.sh
+. "$NV_TOP/scripts/lib/norvale.sh"
+top=$NV_TOP
 cd "$top"
-. scripts/desktop.sh
 
 scripts/qt-mingw.sh
 qt=$(scripts/qt-mingw.sh --prefix)
@@ -48,22 +50,18 @@ relink() {
 }
 echo "-- link time (one relink each)"
 for target in Pravex:"$pravex" pravex_app_tests:"$tests" bare_window:"$bare"; do
+  # shellcheck disable=SC2046 # relink prints two numbers, one word each
   set -- $(relink "${target%%:*}" "${target#*:}")
   printf '   %-17s wall %5.1f s, processor %5.1f s\n' "${target%%:*}" "$(awk -v m="$1" 'BEGIN { print m / 1000 }')" "$2"
 done
 
 # --- first window under Wine ----------------------------------------------------------------
-wine=/usr/lib/wine/wine64 server=/usr/lib/wine/wineserver
-export WINEPREFIX="$top/$build/wine" WINEDEBUG=-all LC_ALL=C.UTF-8
-export WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
+wine_programs
+wine_environment "$top/$build/wine"
 work=$(mktemp -d /tmp/pravex-bench-windows-XXXXXX)
 xvfb=""
-cleanup() {
-  "$server" -k 2>/dev/null || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  rm -rf "$work" "$WINEPREFIX/dosdevices/d:"
-}
-trap cleanup EXIT
+at_exit '[ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null; rm -rf "$work" "$WINEPREFIX/dosdevices/d:"'
+at_exit '"$server" -k 2>/dev/null'
 start_xvfb "$work" 640x480
 make_wine_prefix "$wine" "$server"
 # One server for every run, so that no run pays for starting it.

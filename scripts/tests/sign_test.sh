@@ -91,6 +91,7 @@ for config; do
     done
     no_password_in "$work/calls" || fail "the password is on a command line"
     no_password_in "$work/signed$n.log" || fail "the password is in the output"
+    # shellcheck disable=SC2044 # the zip's own file names, without blanks
     for sums in $(find "$work/signed$n/x" -name SHA256SUMS); do
       (cd "$(dirname "$sums")" && sha256sum --strict -c SHA256SUMS >"$work/sums.log" 2>&1) ||
         fail "SHA256SUMS does not match the signed files: $(cat "$work/sums.log")"
@@ -131,4 +132,4 @@ time-stamp-refused|RFC 3161|$key NV_SIGN_TIMESTAMP_URL=http://127.0.0.1:9/ http_
 EOF
 
 [ "$failures" -eq 0 ] || exit 1
-echo "signed and verified: $(ls "$out" | tr '\n' ' ')"
+echo "signed and verified: $(cd "$out" && printf '%s ' *)"

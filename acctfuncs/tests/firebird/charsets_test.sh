@@ -8,7 +8,9 @@
 #
 # usage: charsets_test.sh FIREBIRD_VERSION LIBRARY UDR_MODULE ACCTFUNCS_SOURCE_DIR CASES_SQL_PROGRAM
 set -eu
+# shellcheck disable=SC2034 # FB_VERSION: read by sandbox.sh
 FB_VERSION=$1 library=$2 udr_module=$3 source_dir=$4 cases_sql=$5
+# shellcheck source=acctfuncs/firebird/sandbox.sh
 . "$source_dir/firebird/sandbox.sh"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/lumidra-charsets.XXXXXX")
@@ -40,8 +42,7 @@ report() { # report NAME GOT EXPECTED
 for database in NONE WIN1252 UTF8; do
   for connection in NONE WIN1252 UTF8; do
     db=$work/$database-$connection.fdb
-    fb_sandbox_database "$db" "$source_dir/sql/declare.sql" "$database"
-    fb_udr_renamed "$source_dir/sql/declare-udr.sql" | fb_isql "$db"
+    fb_sandbox_declared "$db" "$source_dir/sql" "$database"
     output=$({ "$cases_sql" setup "$database"; "$cases_sql" check; } | in_connection "$connection" |
       fb_isql -ch "$connection" "$db" 2>&1 || true)
     got=$(printf '%s\n' "$output" | grep -o -m 1 'ALL CASES HOLD\|SOME CASES FAIL\|Malformed string\|Cannot transliterate[a-z ]*' ||
@@ -57,8 +58,7 @@ e=$(printf '\351')
 fits=$(printf "%053d1.23" 0 | sed "s/0/$e/g")
 over=$(printf "%054d1.23" 0 | sed "s/0/$e/g")
 db=$work/room.fdb
-fb_sandbox_database "$db" "$source_dir/sql/declare.sql" UTF8
-fb_udr_renamed "$source_dir/sql/declare-udr.sql" | fb_isql "$db"
+fb_sandbox_declared "$db" "$source_dir/sql" UTF8
 # room CONNECTION TEXT: what the three functions of both forms give for TEXT.
 room() {
   printf "SELECT PlnCtaMain('%s') || '|' || PlnCtaRoot('%s') || '|' || PlnCtaFormat('%s', '9.99')

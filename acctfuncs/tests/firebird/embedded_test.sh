@@ -13,6 +13,7 @@
 set -eu
 FB_VERSION=$1 library=$2 udr_module=$3 source_dir=$4 cases_sql=$5 check_sql=$6
 generated=100000
+# shellcheck source=acctfuncs/firebird/sandbox.sh
 . "$source_dir/firebird/sandbox.sh"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/lumidra-embedded.XXXXXX")
@@ -20,8 +21,7 @@ trap 'rm -rf "$work"' EXIT
 trap 'exit 1' INT TERM
 fb_sandbox_create "$work/fb" "$library" "$udr_module"
 db=$work/cases.fdb
-fb_sandbox_database "$db" "$source_dir/sql/declare.sql"
-fb_udr_renamed "$source_dir/sql/declare-udr.sql" | fb_isql "$db"
+fb_sandbox_declared "$db" "$source_dir/sql"
 
 failures=0
 # expect NAME PATTERN SQL: runs SQL and fails unless its output matches PATTERN.

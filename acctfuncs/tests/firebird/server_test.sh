@@ -11,6 +11,7 @@
 set -eu
 FB_VERSION=$1 library=$2 udr_module=$3 source_dir=$4 cases_sql=$5 free_port=$6
 generated=100000
+# shellcheck source=acctfuncs/firebird/sandbox.sh
 . "$source_dir/firebird/sandbox.sh"
 
 connections=8
@@ -50,8 +51,7 @@ printf '%s = %s\n' "$security" "$security" >"$FIREBIRD/databases.conf"
 printf "CREATE DATABASE '%s';\nCREATE USER SYSDBA PASSWORD '%s' USING PLUGIN Srp;\nCOMMIT;\n" \
   "$security" "$password" | fb_isql
 db=$work/cases.fdb
-fb_sandbox_database "$db" "$source_dir/sql/declare.sql"
-fb_udr_renamed "$source_dir/sql/declare-udr.sql" | fb_isql "$db"
+fb_sandbox_declared "$db" "$source_dir/sql"
 "$cases_sql" setup | fb_isql "$db"
 "$cases_sql" generate "$generated" | fb_isql "$db"
 for n in $(seq "$connections"); do

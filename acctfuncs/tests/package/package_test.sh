@@ -21,6 +21,7 @@ given_deb=""
 [ "$1" = --deb ] && { given_deb=$2; shift; }
 build=$1 source_dir=$2
 package=lumidra
+# shellcheck source=acctfuncs/firebird/sandbox.sh
 . "$source_dir/firebird/sandbox.sh"
 
 if [ "$(id -u)" -ne 0 ]; then

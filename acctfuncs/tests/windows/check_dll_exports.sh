@@ -5,21 +5,15 @@
 # of MinGW's runtime DLLs, which a database server's folder does not have.
 #   check_dll_exports.sh OBJDUMP DLL [NAME...]
 set -eu
+NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
+# shellcheck source=scripts/lib/norvale.sh
+. "$NV_TOP/scripts/lib/norvale.sh"
 objdump=$1
 dll=$2
 shift 2
 [ $# -gt 0 ] || set -- PlnCtaFormat PlnCtaMain PlnCtaRoot
-table=$("$objdump" -p "$dll")
 
-oneline() { echo "$1" | tr '\n' ' '; }
-
-# The names follow the line "[Ordinal/Name Pointer] Table" up to a blank line,
-# one per line as "[   0] Name". Only such lines are read: newer objdumps
-# print a heading line ("[Ordinal] Name" or the like) under the table's title.
-exported=$(echo "$table" | awk '
-  /\[Ordinal\/Name Pointer\] Table/ { names = 1; next }
-  names && NF == 0 { exit }
-  names && /^[ \t]*\[ *[0-9]+\]/ { print $NF }' | sort)
+exported=$(pe_exports "$objdump" "$dll")
 expected=$(for name in "$@"; do echo "$name"; done | sort)
 status=0
 if [ "$exported" != "$expected" ]; then
@@ -31,12 +25,12 @@ if [ "$exported" != "$expected" ]; then
 fi
 
 # MinGW's runtime DLLs: libstdc++-6.dll, libgcc_s_seh-1.dll, libwinpthread-1.dll.
-imported=$(echo "$table" | awk '/DLL Name:/ { print $3 }')
+imported=$(pe_imports "$objdump" "$dll")
 runtime=$(echo "$imported" | grep -i '^lib' || true)
 if [ -n "$runtime" ]; then
-  echo "check_dll_exports: $dll needs MinGW runtime DLLs: $(oneline "$runtime")" >&2
+  echo "check_dll_exports: $dll needs MinGW runtime DLLs: $(one_line "$runtime")" >&2
   status=1
 fi
 
-[ $status -eq 0 ] && echo "exports of $dll: $(oneline "$exported")- imports: $(oneline "$imported")"
+[ $status -eq 0 ] && echo "exports of $dll: $(one_line "$exported")- imports: $(one_line "$imported")"
 exit $status

@@ -6,24 +6,25 @@
 # later only.
 #   check_exe.sh OBJDUMP EXE VERSION
 set -eu
+NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
+# shellcheck source=scripts/lib/norvale.sh
+. "$NV_TOP/scripts/lib/norvale.sh"
 objdump=$1
 exe=$2
 version=$3
-table=$("$objdump" -p "$exe")
-oneline() { echo "$1" | tr '\n' ' '; }
 status=0
 
-subsystem=$(echo "$table" | awk '$1 == "Subsystem" { print $2 }')
+subsystem=$("$objdump" -p "$exe" | awk '$1 == "Subsystem" { print $2 }')
 if [ "$subsystem" != "00000002" ]; then
   echo "check_exe: $exe is not a Windows GUI program (subsystem $subsystem)" >&2
   status=1
 fi
 
 # Windows' own DLLs and API sets; anything else would have to lie beside the program.
-imported=$(echo "$table" | awk '/DLL Name:/ { print $3 }')
+imported=$(pe_imports "$objdump" "$exe")
 foreign=$(echo "$imported" | grep -viE '^(api-ms-win-[a-z0-9-]+|advapi32|authz|comctl32|comdlg32|crypt32|d2d1|d3d9|d3d11|d3d12|dwmapi|dwrite|dxgi|gdi32|imm32|kernel32|mpr|msvcrt|netapi32|ntdll|ole32|oleaut32|rstrtmgr|setupapi|shcore|shell32|shlwapi|user32|userenv|uxtheme|version|winmm|winspool\.drv|ws2_32|wtsapi32)\.dll$' || true)
 if [ -n "$foreign" ]; then
-  echo "check_exe: $exe needs DLLs that are not Windows' own: $(oneline "$foreign")" >&2
+  echo "check_exe: $exe needs DLLs that are not Windows' own: $(one_line "$foreign")" >&2
   status=1
 fi
 
@@ -54,5 +55,5 @@ if [ "$declared" -ne 1 ] || ! has_text '<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a
 fi
 
 size=$(wc -c <"$exe")
-[ $status -eq 0 ] && echo "$exe: Windows GUI, $size bytes, imports: $(oneline "$imported")"
+[ $status -eq 0 ] && echo "$exe: Windows GUI, $size bytes, imports: $(one_line "$imported")"
 exit $status

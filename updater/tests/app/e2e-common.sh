@@ -1,44 +1,8 @@
-# Shared by the end-to-end scripts, which source it: the skip rule, and the
-# Xvfb and Wine prefix helpers of scripts/desktop.sh.
-
-# Ends the script as skipped (CTest's SKIP_RETURN_CODE 77) with what the
-# machine is missing; under CI=true, where the machine has everything these
-# runs need, the same is a failure.
-skip() {
-  if [ "${CI:-}" = true ]; then
-    echo "FAILED: $* (CI=true: this machine is expected to run the end-to-end test)"
-    exit 1
-  fi
-  echo "SKIPPED: $*"
-  exit 77
-}
-
-# Skips unless every named command is installed.
-require_commands() {
-  for command in "$@"; do
-    command -v "$command" >/dev/null || skip "$command is not installed"
-  done
-}
-
-# Skips unless this process may make a private mount namespace, in which the
-# runs get a /mnt of their own.
-require_private_mounts() {
-  unshare -m true 2>/dev/null || skip "unshare -m refused (a private mount namespace needs root)"
-}
-
-# Whether this process may be the root of a user namespace of its own, in
-# which root's override of permissions does not hold. When it may not, the
-# case at hand ($case) is passed over and said to be skipped; under CI=true
-# that is a failure of the script (fail=1).
-may_be_namespace_root() {
-  unshare -U -r true 2>/dev/null && return 0
-  if [ "${CI:-}" = true ]; then
-    echo "FAILED [$case]: unshare -U refused (CI=true: this machine is expected to run it)"
-    fail=1
-  else
-    echo "SKIPPED [$case]: unshare -U refused (a user namespace)"
-  fi
-  return 1
-}
-
-. "$(dirname "$0")/../../../scripts/desktop.sh"
+# shellcheck shell=sh
+# Kept for test scripts written before the shell library: the skip rule and
+# the Xvfb and Wine prefix helpers now live in scripts/lib/ (testing.sh,
+# x11.sh, wine.sh), which new scripts source directly (scripts/lib/norvale.sh
+# says how).
+NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
+# shellcheck source=scripts/lib/norvale.sh
+. "$NV_TOP/scripts/lib/norvale.sh"

@@ -10,24 +10,20 @@
 #   cancelled   no installation, the dialog cancelled  exit status 2
 # Usage: e2e.sh PRAVEX   (exit 77: skipped; under CI=true a missing capability
 # fails the test instead, since the CI machine has them all)
+# Variables and functions used only in the code handed to check (eval):
+# shellcheck disable=SC2034,SC2317
 set -eu
 pravex=$1
 limit=30  # seconds one case may take; CTest's timeout covers all of them
 title="Atualização dos Sistemas Norvale Tecnologia"
 
-. "$(dirname "$0")/e2e-common.sh"
+NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
+# shellcheck source=scripts/lib/norvale.sh
+. "$NV_TOP/scripts/lib/norvale.sh"
 
 require_commands Xvfb xdotool unrtf
 require_private_mounts
-
-work=$(mktemp -d /tmp/pravex-e2e-XXXXXX)
-xvfb=""
-trap '[ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
-
-mkdir -m 700 "$work/run"
-export XDG_RUNTIME_DIR="$work/run"
-
-start_xvfb "$work"
+desktop_session pravex-e2e
 
 # The release on drive D:, the installation on drive C: of the case's drives.
 lay_out() {
@@ -82,8 +78,8 @@ run_case() {
 
 fail=0
 check() { if ! eval "$1"; then echo "FAILED: case $case: $1"; fail=1; fi; }
-# The saved log as text; unrtf writes its text in Latin-1.
-log_text() { unrtf --text "$mnt/c/atu.txt" 2>/dev/null | iconv -f ISO-8859-1 -t UTF-8; }
+# The saved log as text.
+log_text() { rtf_log_text "$mnt/c/atu.txt"; }
 # The seconds from the log's "Início" time to its "Fim" time: times of day to
 # the second, so a run of N seconds or more shows as N or more; one that
 # passes midnight counts on.

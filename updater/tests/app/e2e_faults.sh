@@ -10,22 +10,19 @@
 # Also a release whose folders (the release, its NFe, its dlls) cannot be
 # listed: an error, not an empty run.
 # Usage: e2e_faults.sh PRAVEX   (exit 77: skipped)
+# Variables and functions used only in the code handed to check (eval):
+# shellcheck disable=SC2034,SC2317
 set -eu
 pravex=$1
-. "$(dirname "$0")/e2e-common.sh"
+NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
+# shellcheck source=scripts/lib/norvale.sh
+. "$NV_TOP/scripts/lib/norvale.sh"
 
 require_commands Xvfb xdotool unrtf
 require_private_mounts
-
-work=$(mktemp -d /tmp/pravex-faults-XXXXXX)
-xvfb=""
-trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
-mkdir -m 700 "$work/run"
-export XDG_RUNTIME_DIR="$work/run"
 # The system's failure texts in the lines below are the C locale's.
 export LC_ALL=C.UTF-8
-
-start_xvfb "$work"
+desktop_session pravex-faults
 
 fail=0
 check() { if ! eval "$1"; then echo "FAILED [$case]: $1"; fail=1; fi; }
@@ -50,11 +47,11 @@ old_file() { printf '%s' "$2" >"$dir/old/$1"; }
 # $pid). The summary box is confirmed once it shows (a second window of the
 # program's title). Sets $status; the installation as the run left it
 # ($installed, inside the namespace) is copied to $dir/after, the log text to
-# $dir/log.
+# $dir/log (from the saved log, copied out to $dir/log.rtf).
 installed=/mnt/c/Norvale/GTarvo
 namespaces=-m
 run_case() {
-  rm -rf "$dir/after" "$dir/log"
+  rm -rf "$dir/after" "$dir/log" "$dir/log.rtf"
   mkdir -p "$dir/after"
   status=0
   # shellcheck disable=SC2086 # the namespace options, one word each
@@ -76,10 +73,11 @@ run_case() {
     code=0; wait $pid || code=$?
     cp -a "$4/." "$1/after/"
     for log in /mnt/c/atu.txt /mnt/d/atu.txt /mnt/d/Release/atu.txt; do
-      if [ -f "$log" ]; then unrtf --text "$log" 2>/dev/null | iconv -f ISO-8859-1 -t UTF-8 >"$1/log"; break; fi
+      if [ -f "$log" ]; then cp "$log" "$1/log.rtf"; break; fi
     done
     exit $code
   ' sh "$dir" "$1" "${2:-}" "$installed" || status=$?
+  if [ -f "$dir/log.rtf" ]; then rtf_log_text "$dir/log.rtf" >"$dir/log"; fi
 }
 
 # Installs the old versions into the installation (inside the namespace).
@@ -92,7 +90,8 @@ is_new() { cmp -s "$dir/after/$1" "$dir/new/$1"; }
 is_old() { cmp -s "$dir/after/$1" "$dir/old/$1"; }
 logged() { grep -qF "$1" "$dir/log"; }
 failed_line() { logged "*** Erro: Não foi possível copiar \"$1\": $2"; }
-no_leftover() { [ -z "$(ls -A "$dir/after" | grep '\.pravex-')" ]; }
+# shellcheck disable=SC2010 # the names are the program's own temporary ones
+no_leftover() { ! ls -A "$dir/after" | grep -q '\.pravex-'; }
 
 # --- The disk fills up during the copy of big.bin (a 1 MiB file system).
 new_case disk-full
@@ -180,6 +179,7 @@ head -c 96000000 /dev/urandom >"$dir/new/big.bin"
 cp "$dir/new/big.bin" "$release/big.bin"
 old_file big.bin "old big"
 cp "$dir/old/big.bin" "$target/"
+# shellcheck disable=SC2010 # the names are the program's own temporary ones
 temps() { ls -A "$1" | grep '^\.big\.bin\.pravex-' || true; }
 aimed=0
 # The delays stay short: the kernel copies the 96 MB in well under a tenth of a
@@ -196,7 +196,7 @@ for delay in 0 0.005 0.01 0.02; do
                sleep '"$delay"'; kill -9 $pid'
   leftovers=$(temps "$dir/after" | wc -l)
   # A leftover of this run shows that the kill hit a copy in progress.
-  [ -n "$(temps "$dir/after" | grep -vxF -f "$dir/before")" ] && aimed=$((aimed + 1))
+  if temps "$dir/after" | grep -qvxF -f "$dir/before"; then aimed=$((aimed + 1)); fi
   check 'is_old_or_new big.bin'
   check '[ "$leftovers" -le 1 ]'
 done

@@ -10,26 +10,22 @@
 #
 # PREFIX is this test's own Wine prefix, made on the first run (Wine's own
 # folders stay between runs); SHOTS receives screenshots of the window.
+# Variables and functions used only in the code handed to check (eval):
+# shellcheck disable=SC2034,SC2317
 set -eu
 pravex=$1 holder=$2 wine=$3 server=$4 prefix=$5 shots=$6
-. "$(dirname "$0")/e2e-common.sh"
+NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
+# shellcheck source=scripts/lib/norvale.sh
+. "$NV_TOP/scripts/lib/norvale.sh"
 require_commands Xvfb xdotool unrtf import
 
-export WINEPREFIX="$prefix" WINEDEBUG=-all LC_ALL=C.UTF-8
-export WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
+wine_environment "$prefix"
 unset WAYLAND_DISPLAY
 
-work=$(mktemp -d /tmp/pravex-wine-e2e-XXXXXX)
-xvfb=""
-cleanup() {
-  "$server" -k 2>/dev/null || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  rm -rf "$work" "$prefix/dosdevices/d:" "$prefix/dosdevices/unc/nvserver"
-  rm -rf "$prefix/drive_c/Norvale" "$prefix/drive_c/Instalacao" "$prefix/drive_c/atu.txt"
-}
-trap cleanup EXIT
-
-start_xvfb "$work"
+desktop_session pravex-wine-e2e
+at_exit 'rm -rf "$prefix/dosdevices/d:" "$prefix/dosdevices/unc/nvserver"
+         rm -rf "$prefix/drive_c/Norvale" "$prefix/drive_c/Instalacao" "$prefix/drive_c/atu.txt"'
+at_exit '"$server" -k 2>/dev/null'
 
 make_wine_prefix "$wine" "$server"
 # One server for all the cases; it ends with the script.
@@ -119,11 +115,8 @@ run_from_share_as_namespace_root() {
   "$server" -k 2>/dev/null || true
   "$server" -p </dev/null >/dev/null 2>&1
 }
-# The saved log as plain lines (unrtf writes Latin-1 and folds runs of blanks).
-log_lines() {
-  unrtf --text "$log_file" 2>/dev/null | iconv -f ISO-8859-1 -t UTF-8 \
-    | grep -v '^###' | sed '/^-*$/d;s/[0-9][0-9]:[0-9][0-9]:[0-9][0-9]$/T/'
-}
+# The saved log's lines, the times of day as T.
+log_lines() { rtf_log_lines "$log_file" | sed 's/[0-9][0-9]:[0-9][0-9]:[0-9][0-9]$/T/'; }
 
 # The log of the example release (alpha.dll and PROGRAMA.INI, NFe/beta.xml),
 # line by line, under the edition's header line $1.
@@ -314,6 +307,7 @@ if may_be_namespace_root; then
   run_from_share_as_namespace_root
   check '[ "$status" -eq 1 ]'
   check '[ ! -e "$target/alpha.dll" ] && [ -d "$target/NFe/schemas" ] && [ ! -e "$target/NFe/beta.xml" ]'
+  # shellcheck disable=SC1003 # the backslash ends the Windows path, not the quote
   unreadable='*** Erro: Não foi possível ler a pasta "\\nvserver\releases\release\'
   check 'log_lines | grep -qF "$unreadable\": "'
   check 'log_lines | grep -qF "${unreadable}NFe\\\": "'

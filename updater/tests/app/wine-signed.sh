@@ -8,25 +8,20 @@
 #   wine-signed.sh PRAVEX.EXE WINE64 WINESERVER PREFIX     (exit 77: skipped)
 set -eu
 pravex=$1 wine=$2 server=$3 prefix=$4
-. "$(dirname "$0")/e2e-common.sh"
+NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
+# shellcheck source=scripts/lib/norvale.sh
+. "$NV_TOP/scripts/lib/norvale.sh"
 require_commands Xvfb xdotool
 [ -f "$pravex" ] || skip "no signed $pravex (the signing test did not make one)"
 
-export WINEPREFIX="$prefix" WINEDEBUG=-all LC_ALL=C.UTF-8
-export WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
+wine_environment "$prefix"
 unset WAYLAND_DISPLAY
-work=$(mktemp -d /tmp/pravex-wine-signed-XXXXXX)
-xvfb="" pid=""
+pid=""
 drive_c=$prefix/drive_c
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  "$server" -k 2>/dev/null || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  rm -rf "$work" "$drive_c/Release" "$drive_c/Norvale" "$drive_c/atu.txt"
-}
-trap cleanup EXIT
-
-start_xvfb "$work"
+desktop_session pravex-wine-signed
+at_exit 'rm -rf "$drive_c/Release" "$drive_c/Norvale" "$drive_c/atu.txt"'
+at_exit '"$server" -k 2>/dev/null'
+at_exit '[ -z "$pid" ] || kill "$pid" 2>/dev/null'
 make_wine_prefix "$wine" "$server"
 rm -rf "$drive_c/Release" "$drive_c/Norvale" "$drive_c/atu.txt"
 mkdir -p "$drive_c/Release" "$drive_c/Norvale/GTarvo"
@@ -56,6 +51,6 @@ pid=""
 fail=0
 [ "$status" -eq 0 ] || { echo "FAILED: exit status $status"; cat "$work/out"; fail=1; }
 [ "$(cat "$drive_c/Norvale/GTarvo/a.dll" 2>/dev/null)" = new ] || { echo "FAILED: a.dll was not copied"; fail=1; }
-head -c 6 "$drive_c/atu.txt" 2>/dev/null | grep -q '{.rtf1' || { echo "FAILED: no RTF log in C:\\atu.txt"; fail=1; }
+head -c 6 "$drive_c/atu.txt" 2>/dev/null | grep -q '{.rtf1' || { printf '%s\n' 'FAILED: no RTF log in C:\atu.txt'; fail=1; }
 [ $fail -eq 0 ] && echo "the signed Pravex.exe ran: exit status 0, a.dll copied, log saved"
 exit $fail
