@@ -124,7 +124,7 @@ void TFPrincipal::FormCreate() {
   editionLetter_ = platform::ReadProfileString(
       platform::ResolveCaseBlind(sourceFolder_, "PROGRAMA.INI"), "PROGRAMA", "Nome", "G");
   const bool backOffice = editionLetter_ == "G";
-  targetFolder_ = ResolveFolderCaseBlind(platform::FromWindowsPath(
+  targetFolder_ = core::ResolveFolderCaseBlind(platform::FromWindowsPath(
       backOffice ? "C:\\Norvale\\GTarvo\\" : "C:\\Norvale\\Frente de caixa\\"));
   systemDisplayName_ =
       backOffice ? QStringLiteral("Gerencial Tarvo") : QStringLiteral("Comercial Tarvo");
