@@ -1,10 +1,21 @@
 #include "TimeText.h"
 
-QString TimeText(const platform::TimeOfDay& time) {
-  const QString separator = QString::fromStdString(platform::LocalTimeSeparator());
-  auto twoDigits = [](int value) {
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
-  };
-  return twoDigits(time.hour) + separator + twoDigits(time.minute) + separator +
-         twoDigits(time.second);
+namespace core {
+
+namespace {
+
+std::string TwoDigits(int value) {
+  std::string digits = std::to_string(value);
+  if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
+  return digits;
 }
+
+}  // namespace
+
+std::string TimeText(const platform::TimeOfDay& time) {
+  const std::string separator = platform::LocalTimeSeparator();
+  return TwoDigits(time.hour) + separator + TwoDigits(time.minute) + separator +
+         TwoDigits(time.second);
+}
+
+}  // namespace core

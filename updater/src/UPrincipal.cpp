@@ -319,16 +319,18 @@ void TFPrincipal::FinishRun() {
   const QString failedLine = QStringLiteral("Arquivos não copiados: %1").arg(failedCopies_);
   AddLogLine(SummaryFirstLine());
   if (failedCopies_ > 0) AddLogLine(failedLine);
-  AddLogLine(QStringLiteral("Início: ") + TimeText(startTime_));
-  AddLogLine(QStringLiteral("Fim   : ") + TimeText(platform::LocalTimeOfDay()));
+  AddLogLine(QStringLiteral("Início: ") + QString::fromStdString(core::TimeText(startTime_)));
+  AddLogLine(QStringLiteral("Fim   : ") +
+             QString::fromStdString(core::TimeText(platform::LocalTimeOfDay())));
   AddLogLine(kSeparatorLine);
   const bool logSaved = SaveLog();
   ui_->StatusBar1->setText(QStringLiteral("TERMINADO"));
   QString summary = SummaryFirstLine();
   if (!logSaved) summary += QStringLiteral("\nNão foi possível salvar o registro da atualização.");
   if (failedCopies_ > 0) summary += QLatin1Char('\n') + failedLine;
-  summary += QStringLiteral("\nInício: ") + TimeText(startTime_);
-  summary += QStringLiteral("\nFim   : ") + TimeText(platform::LocalTimeOfDay());
+  summary += QStringLiteral("\nInício: ") + QString::fromStdString(core::TimeText(startTime_));
+  summary += QStringLiteral("\nFim   : ") +
+             QString::fromStdString(core::TimeText(platform::LocalTimeOfDay()));
   prompts_.ShowMessage(this, summary);
   EndRun(failedCopies_ == 0 ? kClean : kCopyFailed);
 }
