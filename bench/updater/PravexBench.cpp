@@ -28,9 +28,9 @@
 #include <string>
 #include <vector>
 
-#include "AppFonts.h"
 #include "AppTranslations.h"
 #include "Delay.h"
+#include "Desktop.h"
 #include "Prompts.h"
 #include "UPrincipal.h"
 

@@ -4,6 +4,7 @@
 
 #include "Delay.h"
 #include "DisplayName.h"
+#include "LogLines.h"
 
 CopyWorker::CopyWorker(CopyHost& host) : host_(host) {}
 
@@ -38,7 +39,7 @@ void CopyWorker::CopyStep() {
     }
     Delay(host_.PauseHundredths());
   } catch (const std::exception& error) {
-    host_.AddLogLine(QStringLiteral("*** Erro: ") + QString::fromUtf8(error.what()));
+    host_.AddLogLine(QString::fromStdString(core::ErrorLine(error.what())));
   }
   copied_ = true;
   LogCopy();
@@ -62,19 +63,18 @@ bool CopyWorker::CopyFile(const platform::Path& name) {
   }
   host_.EndWaiting();
   if (outcome.ok) return true;
-  host_.AddLogLine(QStringLiteral("*** Erro: Não foi possível copiar \"%1\": %2")
-                       .arg(DisplayName(name), QString::fromStdString(outcome.reason)));
+  host_.AddLogLine(QString::fromStdString(core::CopyFailedLine(name, outcome.reason)));
   host_.CountFailedCopy();
   return false;
 }
 
 void CopyWorker::LogCopy() {
-  const QString name = DisplayName(host_.Files().At(positionCounter_));
+  const platform::Path& name = host_.Files().At(positionCounter_);
   if (!copied_) {
-    host_.AddLogLine(QStringLiteral("Copiando \"%1\"").arg(name));
+    host_.AddLogLine(QString::fromStdString(core::CopyingLine(name)));
     return;
   }
-  host_.AddLogLine(QStringLiteral("\"%1\" copiado").arg(name));
+  host_.AddLogLine(QString::fromStdString(core::CopiedLine(name)));
   AdvanceProgress();
 }
 

@@ -17,8 +17,8 @@
 #include "Delay.h"
 #include "DisplayName.h"
 #include "Housekeeping.h"
+#include "LogLines.h"
 #include "StatusLogRtf.h"
-#include "TimeText.h"
 #include "UThAtuExe.h"
 #include "UThAtuNFe.h"
 #include "WindowColours.h"
@@ -26,22 +26,13 @@
 
 namespace {
 
-const QString kSeparatorLine = QStringLiteral("************");
+const QString kSeparatorLine = QString::fromStdString(core::SeparatorLine());
 
 QFont PixelFont(const QString& family, int pixels, bool bold = false) {
   QFont font(family);
   font.setPixelSize(pixels);
   font.setBold(bold);
   return font;
-}
-
-// Only ASCII letters change, as the Windows ANSI upper-casing of the header does.
-QString AsciiUpper(const QString& text) {
-  QString upper = text;
-  for (QChar& c : upper) {
-    if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 'a' + 'A');
-  }
-  return upper;
 }
 
 // The caret sits at the start of a line that may wrap onto several rows;
@@ -124,7 +115,7 @@ void TFPrincipal::FormCreate() {
   editionLetter_ = platform::ReadProfileString(
       platform::ResolveCaseBlind(sourceFolder_, "PROGRAMA.INI"), "PROGRAMA", "Nome", "G");
   const bool backOffice = editionLetter_ == "G";
-  targetFolder_ = ResolveFolderCaseBlind(platform::FromWindowsPath(
+  targetFolder_ = core::ResolveFolderCaseBlind(platform::FromWindowsPath(
       backOffice ? "C:\\Norvale\\GTarvo\\" : "C:\\Norvale\\Frente de caixa\\"));
   systemDisplayName_ =
       backOffice ? QStringLiteral("Gerencial Tarvo") : QStringLiteral("Comercial Tarvo");
@@ -197,9 +188,9 @@ void TFPrincipal::FormActivate() {
   startTime_ = platform::LocalTimeOfDay();
   ui_->sbBarra->setText(DisplayName(targetFolder_));
   AddLogLine(kSeparatorLine);
-  AddLogLine(AsciiUpper(QStringLiteral("Sistema ") + systemDisplayName_));
+  AddLogLine(QString::fromStdString(core::SystemLine(systemDisplayName_.toStdString())));
   AddLogLine(kSeparatorLine);
-  AddLogLine(QStringLiteral("Iniciando atualização \"EXECUTÁVEIS\""));
+  AddLogLine(QString::fromStdString(core::PhaseStartedLine(core::Phase::kExecutables)));
   AddLogLine(kSeparatorLine);
   StartExeWorker();
   // First housekeeping point. The worker's first copy step can only run once
@@ -262,8 +253,7 @@ void TFPrincipal::StartWorker(std::unique_ptr<CopyWorker> worker, const platform
   if (!listed.ok) {
     // Not an empty release: the phase copies only what was listed, and the
     // run ends with errors, the folder counting as one file not copied.
-    AddLogLine(QStringLiteral("*** Erro: Não foi possível ler a pasta \"%1\": %2")
-                   .arg(DisplayName(folder), QString::fromStdString(listed.reason)));
+    AddLogLine(QString::fromStdString(core::FolderNotListedLine(folder, listed.reason)));
     CountFailedCopy();
   }
   // The maximum is the number of entries the phase will copy: every entry
@@ -289,11 +279,11 @@ void TFPrincipal::ExeWorkerDone(CopyWorker*) {
   MigrateOrderPadFiles();
   CopyDllsFolder();
   if (editionLetter_ != "G") RemoveBackOfficePrograms();
-  AddLogLine(QStringLiteral("Atualização \"EXECUTÁVEIS\" finalizada"));
+  AddLogLine(QString::fromStdString(core::PhaseFinishedLine(core::Phase::kExecutables)));
   AddLogLine(kSeparatorLine);
   ui_->rbDll->setChecked(true);
   if (!sourceNFeFolder_.empty()) {
-    AddLogLine(QStringLiteral("Iniciando atualização \"NFe\""));
+    AddLogLine(QString::fromStdString(core::PhaseStartedLine(core::Phase::kNFe)));
     AddLogLine(kSeparatorLine);
     StartNFeWorker();
     return;
@@ -305,30 +295,30 @@ void TFPrincipal::NFeWorkerDone(CopyWorker*) {
   nfeWorker_ = nullptr;
   ui_->pbUnico->setPosition(0);
   ui_->rbNFe->setChecked(true);
-  AddLogLine(QStringLiteral("Atualização \"NFe\" finalizada"));
+  AddLogLine(QString::fromStdString(core::PhaseFinishedLine(core::Phase::kNFe)));
   AddLogLine(kSeparatorLine);
   FinishRun();
 }
 
 QString TFPrincipal::SummaryFirstLine() const {
-  return failedCopies_ == 0 ? QStringLiteral("ATUALIZAÇÃO CONCLUÍDA")
-                            : QStringLiteral("ATUALIZAÇÃO CONCLUÍDA COM ERROS");
+  return QString::fromStdString(core::OutcomeLine(failedCopies_));
 }
 
 void TFPrincipal::FinishRun() {
-  const QString failedLine = QStringLiteral("Arquivos não copiados: %1").arg(failedCopies_);
+  const QString failedLine = QString::fromStdString(core::FailedCopiesLine(failedCopies_));
   AddLogLine(SummaryFirstLine());
   if (failedCopies_ > 0) AddLogLine(failedLine);
-  AddLogLine(QStringLiteral("Início: ") + TimeText(startTime_));
-  AddLogLine(QStringLiteral("Fim   : ") + TimeText(platform::LocalTimeOfDay()));
+  AddLogLine(QString::fromStdString(core::StartTimeLine(startTime_)));
+  AddLogLine(QString::fromStdString(core::EndTimeLine(platform::LocalTimeOfDay())));
   AddLogLine(kSeparatorLine);
   const bool logSaved = SaveLog();
   ui_->StatusBar1->setText(QStringLiteral("TERMINADO"));
   QString summary = SummaryFirstLine();
   if (!logSaved) summary += QStringLiteral("\nNão foi possível salvar o registro da atualização.");
   if (failedCopies_ > 0) summary += QLatin1Char('\n') + failedLine;
-  summary += QStringLiteral("\nInício: ") + TimeText(startTime_);
-  summary += QStringLiteral("\nFim   : ") + TimeText(platform::LocalTimeOfDay());
+  summary += QLatin1Char('\n') + QString::fromStdString(core::StartTimeLine(startTime_));
+  summary +=
+      QLatin1Char('\n') + QString::fromStdString(core::EndTimeLine(platform::LocalTimeOfDay()));
   prompts_.ShowMessage(this, summary);
   EndRun(failedCopies_ == 0 ? kClean : kCopyFailed);
 }
@@ -398,14 +388,12 @@ void TFPrincipal::CopyDllsFolder() {
   void* owner = reinterpret_cast<void*>(window()->winId());
   for (const platform::CopyFailure& failure :
        core::CopyDllsFolder(sourceFolder_, targetFolder_, owner)) {
-    const QString reason = QString::fromStdString(failure.reason);
     if (failure.notListed) {
-      AddLogLine(
-          QStringLiteral("*** Erro: Não foi possível ler a pasta \"%1\": %2")
-              .arg(DisplayName(platform::AsFolder(sourceFolder_ / failure.relativePath)), reason));
+      AddLogLine(QString::fromStdString(core::FolderNotListedLine(
+          platform::AsFolder(sourceFolder_ / failure.relativePath), failure.reason)));
     } else {
-      AddLogLine(QStringLiteral("*** Erro: Não foi possível copiar \"%1\": %2")
-                     .arg(DisplayName(failure.relativePath), reason));
+      AddLogLine(
+          QString::fromStdString(core::CopyFailedLine(failure.relativePath, failure.reason)));
     }
     CountFailedCopy();
   }

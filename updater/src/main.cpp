@@ -2,8 +2,8 @@
 // folder it is started in.
 #include <QApplication>
 
-#include "AppFonts.h"
 #include "AppTranslations.h"
+#include "Desktop.h"
 #include "QtPrompts.h"
 #include "UPrincipal.h"
 

@@ -4,8 +4,8 @@
 
 #include <QApplication>
 
-#include "AppFonts.h"
 #include "AppTranslations.h"
+#include "Desktop.h"
 #include "UPrincipal.h"
 
 int main(int argc, char* argv[]) {

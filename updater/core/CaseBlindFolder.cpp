@@ -1,5 +1,7 @@
 #include "CaseBlindFolder.h"
 
+namespace core {
+
 platform::Path ResolveFolderCaseBlind(const platform::Path& folder) {
   platform::Path resolved = folder.root_path();
   for (const platform::Path& component : folder.relative_path()) {
@@ -8,3 +10,5 @@ platform::Path ResolveFolderCaseBlind(const platform::Path& folder) {
   }
   return platform::AsFolder(resolved);
 }
+
+}  // namespace core

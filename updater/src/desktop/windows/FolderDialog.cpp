@@ -9,7 +9,7 @@
 #include <cwchar>
 #include <string>
 
-#include "FolderDialog.h"
+#include "Desktop.h"
 
 namespace {
 

@@ -1,12 +1,14 @@
-#include "AppFonts.h"
-
+// The window's fonts on Linux, which has neither Tahoma nor Courier New:
+// Wine's Tahoma where Wine is installed, else DejaVu Sans, and Liberation
+// Mono for Courier New.
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QStringList>
 
+#include "Desktop.h"
+
 void InstallWindowFonts() {
-#ifndef Q_OS_WIN
   const QStringList wineFolders{QStringLiteral("/usr/share/wine/fonts"),
                                 QStringLiteral("/usr/lib/wine/fonts")};
   for (const QString& folder : wineFolders) {
@@ -17,5 +19,4 @@ void InstallWindowFonts() {
   }
   QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
   QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"));
-#endif
 }

@@ -4,4 +4,8 @@
 
 #include "Platform.h"
 
+namespace core {
+
 platform::Path ResolveFolderCaseBlind(const platform::Path& folder);
+
+}  // namespace core

@@ -15,7 +15,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "FolderDialog.h"
+#include "Desktop.h"
 
 namespace {
 

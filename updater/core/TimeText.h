@@ -2,8 +2,12 @@
 // user's time separator.
 #pragma once
 
-#include <QString>
+#include <string>
 
 #include "Platform.h"
 
-QString TimeText(const platform::TimeOfDay& time);
+namespace core {
+
+std::string TimeText(const platform::TimeOfDay& time);
+
+}  // namespace core

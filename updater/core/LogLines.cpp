@@ -1,0 +1,60 @@
+#include "LogLines.h"
+
+#include "TimeText.h"
+
+namespace core {
+
+namespace {
+
+std::string Quoted(const platform::Path& path) { return '"' + platform::DisplayText(path) + '"'; }
+
+std::string PhaseName(Phase phase) {
+  return phase == Phase::kExecutables ? "\"EXECUTÁVEIS\"" : "\"NFe\"";
+}
+
+}  // namespace
+
+std::string SeparatorLine() { return "************"; }
+
+std::string SystemLine(std::string_view systemName) {
+  std::string line = "Sistema " + std::string(systemName);
+  // In UTF-8 the bytes of the letters a to z stand only for themselves.
+  for (char& c : line) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return line;
+}
+
+std::string PhaseStartedLine(Phase phase) { return "Iniciando atualização " + PhaseName(phase); }
+
+std::string PhaseFinishedLine(Phase phase) {
+  return "Atualização " + PhaseName(phase) + " finalizada";
+}
+
+std::string CopyingLine(const platform::Path& name) { return "Copiando " + Quoted(name); }
+
+std::string CopiedLine(const platform::Path& name) { return Quoted(name) + " copiado"; }
+
+std::string CopyFailedLine(const platform::Path& name, std::string_view reason) {
+  return ErrorLine("Não foi possível copiar " + Quoted(name) + ": " + std::string(reason));
+}
+
+std::string FolderNotListedLine(const platform::Path& folder, std::string_view reason) {
+  return ErrorLine("Não foi possível ler a pasta " + Quoted(folder) + ": " + std::string(reason));
+}
+
+std::string ErrorLine(std::string_view what) { return "*** Erro: " + std::string(what); }
+
+std::string OutcomeLine(int failedCopies) {
+  return failedCopies == 0 ? "ATUALIZAÇÃO CONCLUÍDA" : "ATUALIZAÇÃO CONCLUÍDA COM ERROS";
+}
+
+std::string FailedCopiesLine(int failedCopies) {
+  return "Arquivos não copiados: " + std::to_string(failedCopies);
+}
+
+std::string StartTimeLine(const platform::TimeOfDay& time) { return "Início: " + TimeText(time); }
+
+std::string EndTimeLine(const platform::TimeOfDay& time) { return "Fim   : " + TimeText(time); }
+
+}  // namespace core

@@ -1,0 +1,46 @@
+// The lines of the update log, in UTF-8, as the window shows them, the log
+// file keeps them and the summary repeats its last ones. Every line of a run
+// is built here, so that the copy workers and the window write each alike.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "Platform.h"
+
+namespace core {
+
+// The two copy phases of a run, by the name the log gives them.
+enum class Phase { kExecutables, kNFe };
+
+// "************", around the header and after each phase.
+std::string SeparatorLine();
+// "SISTEMA GERENCIAL TARVO": the system's name after "Sistema ", ASCII
+// letters upper-cased as the Windows ANSI upper-casing does, others kept.
+std::string SystemLine(std::string_view systemName);
+// Iniciando atualização "EXECUTÁVEIS"
+std::string PhaseStartedLine(Phase phase);
+// Atualização "EXECUTÁVEIS" finalizada
+std::string PhaseFinishedLine(Phase phase);
+
+// Copiando "a.exe", before a file's copy.
+std::string CopyingLine(const platform::Path& name);
+// "a.exe" copiado, after it and its pause.
+std::string CopiedLine(const platform::Path& name);
+// *** Erro: Não foi possível copiar "a.exe": <the system's reason>
+std::string CopyFailedLine(const platform::Path& name, std::string_view reason);
+// *** Erro: Não foi possível ler a pasta "<folder>": <the system's reason>
+std::string FolderNotListedLine(const platform::Path& folder, std::string_view reason);
+// *** Erro: <what>, for an error that none of the lines above describes.
+std::string ErrorLine(std::string_view what);
+
+// "ATUALIZAÇÃO CONCLUÍDA", or "ATUALIZAÇÃO CONCLUÍDA COM ERROS" when a file
+// was not copied; the summary's first line too.
+std::string OutcomeLine(int failedCopies);
+// Arquivos não copiados: 3
+std::string FailedCopiesLine(int failedCopies);
+// "Início: 10:02:03" and "Fim   : 10:02:09", with the user's time separator.
+std::string StartTimeLine(const platform::TimeOfDay& time);
+std::string EndTimeLine(const platform::TimeOfDay& time);
+
+}  // namespace core
