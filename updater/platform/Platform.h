@@ -6,8 +6,8 @@
 // path mapping. The window's own differences, the folder dialog and the fonts,
 // are behind src/desktop/Desktop.h, which uses Qt.
 //
-// The header is cut in sections: Paths, Files, Replace, FolderCopy, Profile
-// and Clock. Each section is implemented by the file of the same name under
+// The header is cut in sections: Paths, Files, Replace, FolderCopy, Profile,
+// Clock and Session. Each section is implemented by the file of the same name under
 // linux/ and under windows/ (Replace: linux/Replace.cpp, windows/Replace.cpp),
 // each platform's private helpers and seams lying beside them in its folder; what both platforms do
 // alike is written once under common/ (the folder form and the drive mapping in Paths.cpp, the
@@ -254,5 +254,19 @@ TimeOfDay LocalTimeOfDay();
 
 // The user's time separator (":" on Linux; the locale's on Windows), UTF-8.
 std::string LocalTimeSeparator();
+
+// ---------------------------------------------------------------------------
+// Session: the end of the user's session (shutdown, restart, logoff)
+
+// While a run refuses the session's end, the reason the system shows for it
+// where it shows one: on Windows, the shutdown screen lists `window` (the
+// native handle of a top-level window) with `reason` (UTF-8), through
+// ShutdownBlockReasonCreate. False when the system refused it. The refusal
+// itself is the toolkit's answer to the session's query; Linux shows no
+// reason, and this does nothing there.
+bool ShowSessionEndBlockReason(void* window, std::string_view reason);
+
+// Withdraws the reason: the session may end as usual.
+void ClearSessionEndBlockReason(void* window);
 
 }  // namespace platform

@@ -184,6 +184,8 @@ void TFPrincipal::FormActivate() {
     EndRun(kAborted);
     return;
   }
+  // A shutdown, restart or logoff waits from here until the log is saved.
+  sessionEndGuard_.Hold();
   sourceNFeFolder_ = PrepareNFeFolders();
   startTime_ = platform::LocalTimeOfDay();
   ui_->sbBarra->setText(DisplayName(targetFolder_));
@@ -313,6 +315,9 @@ void TFPrincipal::FinishRun() {
   AddLogLine(kSeparatorLine);
   const bool logSaved = SaveLog();
   ui_->StatusBar1->setText(QStringLiteral("TERMINADO"));
+  // Everything the run writes is on the disk: the session may end during the
+  // summary box, which would otherwise hold a shutdown until someone read it.
+  sessionEndGuard_.Release();
   QString summary = SummaryFirstLine();
   if (!logSaved) summary += QStringLiteral("\nNão foi possível salvar o registro da atualização.");
   if (failedCopies_ > 0) summary += QLatin1Char('\n') + failedLine;

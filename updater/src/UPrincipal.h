@@ -13,6 +13,7 @@
 #include "Platform.h"
 #include "Prompts.h"
 #include "RunOptions.h"
+#include "SessionEndGuard.h"
 
 namespace Ui {
 class TFPrincipal;
@@ -47,6 +48,9 @@ class TFPrincipal : public QWidget, public CopyHost {
 
   int LineCounter() const { return lineCounter_; }
   int CharacterTotal() const { return characterTotal_; }
+  // Whether the end of the user's session is refused now: from the start of
+  // the run until its log is saved.
+  bool RefusesSessionEnd() const { return sessionEndGuard_.Holding(); }
 
  signals:
   // The run has ended (finished or aborted): the program ends with this status.
@@ -115,4 +119,5 @@ class TFPrincipal : public QWidget, public CopyHost {
   bool shown_ = false;
   bool runStarted_ = false;
   bool runEnded_ = false;
+  SessionEndGuard sessionEndGuard_{*this};
 };

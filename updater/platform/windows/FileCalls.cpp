@@ -4,7 +4,8 @@ namespace platform::windows_detail {
 
 FileCalls& FileCallsInUse() {
   static FileCalls calls{::CreateFileW, ::SetFileInformationByHandle, ::MoveFileExW,
-                         ::CopyFileExW, ::FlushFileBuffers,           ::CloseHandle};
+                         ::CopyFileExW, ::FlushFileBuffers,           ::CloseHandle,
+                         ::DeleteFileW};
   return calls;
 }
 

@@ -3,8 +3,10 @@
 // deletion mark through the handle (SetFileInformationByHandle), the rename
 // by name (MoveFileExW), the opens of the temporary file and of the probes
 // (CreateFileW), the copy itself (CopyFileExW), whose length depends on the
-// source's drive, the flushes (FlushFileBuffers) and the close of the handle
-// that holds the temporary file (CloseHandle). They are reached through these
+// source's drive, the flushes (FlushFileBuffers), the close of the handle
+// that holds the temporary file (CloseHandle) and the removal of the copy's
+// download mark (DeleteFileW on its Zone.Identifier stream, which only
+// Windows' own file systems keep). They are reached through these
 // pointers so that a test can have one of them refuse (an older system, a FAT
 // drive, a share, a scanner holding a file, a disk that fails), take long (a
 // slow share) or act when it happens (a scanner that opens a file as soon as
@@ -27,6 +29,7 @@ struct FileCalls {
   (LPCWSTR from, LPCWSTR to, LPPROGRESS_ROUTINE progress, LPVOID data, LPBOOL cancel, DWORD flags);
   BOOL(WINAPI* flushFileBuffers)(HANDLE file);
   BOOL(WINAPI* closeHandle)(HANDLE handle);
+  BOOL(WINAPI* deleteFile)(LPCWSTR name);
 };
 
 // The calls in use; the real ones unless a test has replaced one.

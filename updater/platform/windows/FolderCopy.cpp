@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Platform.h"
+#include "DownloadMark.h"
 #include "Handles.h"
 #include "ShellCalls.h"
 #include "Text.h"
@@ -151,6 +152,8 @@ std::vector<CopyFailure> ShellCopyFolder(const Path& from, const Path& to, void*
   const std::optional<std::string> failure =
       fromAnsi && toAnsi ? ShellCopy(shell.fileOperationA, *fromAnsi, *toAnsi, owner)
                          : ShellCopy(shell.fileOperationW, contents, to.native(), owner);
+  // The shell copies every stream, the release's download mark included.
+  windows_detail::RemoveDownloadMarksBelow(from, to);
   if (!failure) return {};
   return {{Path(), *failure}};
 }

@@ -9,8 +9,9 @@
 // through the handle; on FAT and exFAT, which have neither, nothing makes the
 // rename by name durable (see RenameByName, and the README).
 // The copy gets what CopyFile gives: the contents with the alternate data
-// streams and the encryption (CopyFileExW writes the temporary file), the
-// attributes but the read-only one, and the time stamps; and the replaced
+// streams, all but the download mark (DownloadMark.h), and the encryption
+// (CopyFileExW writes the temporary file), the attributes but the read-only
+// one, and the time stamps; and the replaced
 // file's permissions stay, as they do when CopyFile writes over an existing
 // file, where this user may change permissions.
 //
@@ -37,6 +38,7 @@
 
 #include "Platform.h"
 #include "TempName.h"
+#include "DownloadMark.h"
 #include "FileCalls.h"
 #include "Handles.h"
 #include "Holders.h"
@@ -303,6 +305,16 @@ DWORD CopyToTempBeside(const Path& from, const Path& to, TempFile& temp,
   return ERROR_FILE_EXISTS;
 }
 
+// The copy without the download mark that the release's file may carry,
+// before any rename gives it the installed name; its other streams stay. A
+// scanner that has the stream open for a moment is waited out.
+DWORD DropDownloadMark(const TempFile& temp, Waits& waits) {
+  for (;;) {
+    const DWORD error = windows_detail::RemoveDownloadMark(temp.path());
+    if (!MayPass(error) || !waits.Next()) return error;
+  }
+}
+
 // Opens the temporary file with the handle that holds it until the rename.
 DWORD HoldTemp(TempFile& temp) {
   const HANDLE handle =
@@ -541,6 +553,7 @@ Outcome CopyFileReplacing(const Path& fromPath, const Path& toPath, const InUseW
   Waits waits(waitWhileInUse);
   TempFile temp;
   if (const DWORD error = CopyToTempBeside(from, to, temp, duringCopy)) return Failed(error);
+  if (const DWORD error = DropDownloadMark(temp, waits)) return Failed(error);
   if (const DWORD error = HoldCopiedTemp(temp, waits)) return Failed(error);
   return FinishAndRename(temp, to, FinishOfCopy(source), waits);
 }
