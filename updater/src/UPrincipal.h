@@ -66,7 +66,12 @@ class TFPrincipal : public QWidget, public CopyHost {
   void StartRunOnce();
 
   bool ConfirmTargetFolder();
+  struct NFeFolders {
+    platform::Path release;
+    platform::Path installed;
+  };
   platform::Path PrepareNFeFolders();
+  NFeFolders MakeNFeFolders() const;
   void StartExeWorker();
   void StartNFeWorker();
   void StartWorker(std::unique_ptr<CopyWorker> worker, const platform::Path& folder,
