@@ -64,6 +64,11 @@ BOOL WINAPI StalledFlush(HANDLE file) {
   StallIfArmed();
   return real.flushFileBuffers(file);
 }
+// The folder copy takes the shell's ANSI form when both paths fit the code page.
+int WINAPI StalledShellA(SHFILEOPSTRUCTA* operation) {
+  StallIfArmed();
+  return realShell.fileOperationA(operation);
+}
 int WINAPI StalledShellW(SHFILEOPSTRUCTW* operation) {
   StallIfArmed();
   return realShell.fileOperationW(operation);
@@ -72,7 +77,10 @@ int WINAPI StalledShellW(SHFILEOPSTRUCTW* operation) {
 void StallOpens() { windows_detail::FileCallsInUse().createFile = &StalledCreateFile; }
 void StallCopies() { windows_detail::FileCallsInUse().copyFileEx = &StalledCopyFileEx; }
 void StallFlushes() { windows_detail::FileCallsInUse().flushFileBuffers = &StalledFlush; }
-void StallShell() { windows_detail::ShellCallsInUse().fileOperationW = &StalledShellW; }
+void StallShell() {
+  windows_detail::ShellCallsInUse().fileOperationA = &StalledShellA;
+  windows_detail::ShellCallsInUse().fileOperationW = &StalledShellW;
+}
 void RestoreCalls() {
   windows_detail::FileCallsInUse() = real;
   windows_detail::ShellCallsInUse() = realShell;
