@@ -136,6 +136,10 @@ void TFPrincipal::showEvent(QShowEvent* event) {
   if (shown_) return;
   shown_ = true;
   FormShow();
+  // FormShow's file call lets the window's events through, an activation
+  // among them: the run starts only once the form is ready.
+  formShown_ = true;
+  if (isActiveWindow()) QTimer::singleShot(0, this, &TFPrincipal::StartRunOnce);
   // Under a bare X server or the offscreen platform nobody activates the
   // window: ask for it, and start anyway when the activation does not come.
   activateWindow();
@@ -144,7 +148,7 @@ void TFPrincipal::showEvent(QShowEvent* event) {
 
 void TFPrincipal::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow() && shown_) {
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && formShown_) {
     // Not inside the activation's own dispatch: the run opens modal dialogs.
     QTimer::singleShot(0, this, &TFPrincipal::StartRunOnce);
   }

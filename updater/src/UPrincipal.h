@@ -118,6 +118,7 @@ class TFPrincipal : public QWidget, public CopyHost {
   QString stateBeforeWait_;
 
   bool shown_ = false;
+  bool formShown_ = false;
   bool runStarted_ = false;
   bool runEnded_ = false;
 };
