@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """A release share that stops answering: a read-only FUSE view of FOLDER at
-MOUNT in which the first read of the file NAME waits SECONDS before it is
+MOUNT in which the first read of a file named NAME (in any folder) waits SECONDS before it is
 answered, as a share on a Wi-Fi or a VPN that stalls mid-copy. Opens, listings
 and attributes answer at once: under Wine an open that stalls freezes the Wine
 server, and with it every Wine process, which no window of a program can
@@ -20,7 +20,7 @@ import fusepy
 class StallingShare(fusepy.Operations):
     def __init__(self, folder, name, seconds):
         self.folder = folder
-        self.name = "/" + name
+        self.name = name
         self.seconds = seconds
         self.stalled = False
         self.guard = threading.Lock()
@@ -47,7 +47,7 @@ class StallingShare(fusepy.Operations):
 
     def read(self, path, size, offset, fh):
         with self.guard:
-            stall = path == self.name and not self.stalled
+            stall = os.path.basename(path) == self.name and not self.stalled
             self.stalled = self.stalled or stall
         if stall:
             print("stalling the read of", path, flush=True)
