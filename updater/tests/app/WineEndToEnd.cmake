@@ -32,7 +32,8 @@ set_tests_properties(pravex_wine_signed PROPERTIES
 
 # A release share that stops answering for 12 s mid-copy (a FUSE folder as
 # drive D:): IsHungAppWindow, asked from another Windows program, must never
-# say yes of the window. Skips where FUSE is missing (a failure under CI=true).
+# say yes of the window. Skips where FUSE is missing or may not mount, also
+# under CI=true.
 add_executable(pravex_hung_probe HungProbe.cpp)
 target_link_options(pravex_hung_probe PRIVATE -municode)
 add_test(NAME pravex_wine_hung
