@@ -144,14 +144,15 @@ bool RemoveFile(const Path& path);
 // Replace: the safe replacement of one file
 
 // Waits `milliseconds` before the next attempt at replacing a destination
-// that another program has in use. The window passes a wait that keeps
-// processing its events; without one the calling thread sleeps.
+// that another program has in use. The window, which makes its copies on a
+// helper thread, passes one that has its state panel say so and sleeps;
+// without one the calling thread sleeps.
 using InUseWait = std::function<void(int milliseconds)>;
 
 // Called over and over while a copy lasts: on Windows from the progress
 // routine of CopyFileExW, on Linux after each slice of a few MiB. The window
-// passes one that processes its pending events, so that it keeps answering
-// the system during a long copy; nothing it does may start another copy.
+// passes none: it keeps answering the system because the copy runs on a
+// helper thread.
 using CopyProgress = std::function<void()>;
 
 // The reason given when a destination stays in use by another program; on

@@ -1,10 +1,13 @@
 #include "CopyWorker.h"
 
+#include <chrono>
 #include <exception>
+#include <thread>
 
 #include "Delay.h"
 #include "DisplayName.h"
 #include "LogLines.h"
+#include "WindowLive.h"
 
 CopyWorker::CopyWorker(CopyHost& host) : host_(host) {}
 
@@ -48,16 +51,21 @@ void CopyWorker::CopyStep() {
 bool CopyWorker::CopyFile(const platform::Path& name) {
   platform::Outcome outcome;
   try {
-    // While the destination is in use the retries wait with the window live,
-    // as the pause after a copy does, and the state panel says so; a long
-    // copy keeps the window live too.
-    outcome = platform::CopyFileReplacing(
-        FromFolder() / name, platform::ResolveCaseBlind(ToFolder(), name),
-        [&](int milliseconds) {
-          host_.ShowWaitingFor(DisplayName(name));
-          Delay(milliseconds / 10);
-        },
-        &ProcessPendingEvents);
+    // The copy runs off the window's thread, which stays live throughout. A
+    // wait for a destination in use has the state panel say so, from the
+    // window's thread, and sleeps where the copy runs.
+    const QString shownName = DisplayName(name);
+    const platform::InUseWait waitWhileInUse = [this, shownName](int milliseconds) {
+      QMetaObject::invokeMethod(
+          this, [this, shownName] { host_.ShowWaitingFor(shownName); }, Qt::QueuedConnection);
+      std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    };
+    const platform::Path from = FromFolder() / name;
+    const platform::Path& toFolder = ToFolder();
+    outcome = WhileWindowLive([&] {
+      return platform::CopyFileReplacing(from, platform::ResolveCaseBlind(toFolder, name),
+                                         waitWhileInUse);
+    });
   } catch (const std::exception& error) {
     outcome = {false, error.what()};
   }

@@ -2,9 +2,10 @@
 //
 // The worker thread does no file work. For each entry of the file list it has
 // CopyStep run on the GUI thread and waits for it (a blocking queued call), so
-// that files, the file list, the log and the progress bar are only touched
-// there. When the body ends, Done is emitted through a blocking connection:
-// the completion handler runs on the GUI thread while this thread waits.
+// that the file list, the log and the progress bar are only touched there;
+// the step's file calls themselves go to a helper thread while the GUI thread
+// processes its events (WindowLive.h). When the body ends, Done is emitted through a blocking
+// connection: the completion handler runs on the GUI thread while this thread waits.
 #pragma once
 
 #include <QThread>

@@ -1,6 +1,5 @@
 #include "Delay.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -13,5 +12,3 @@ bool Delay(int hundredths) {
   loop.exec();
   return true;
 }
-
-void ProcessPendingEvents() { QCoreApplication::processEvents(); }

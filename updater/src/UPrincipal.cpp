@@ -22,6 +22,7 @@
 #include "UThAtuExe.h"
 #include "UThAtuNFe.h"
 #include "WindowColours.h"
+#include "WindowLive.h"
 #include "ui_UPrincipal.h"
 
 namespace {
@@ -126,6 +127,10 @@ void TFPrincipal::showEvent(QShowEvent* event) {
   if (shown_) return;
   shown_ = true;
   FormShow();
+  // FormShow's file call lets the window's events through, an activation
+  // among them: the run starts only once the form is ready.
+  formShown_ = true;
+  if (isActiveWindow()) QTimer::singleShot(0, this, &TFPrincipal::StartRunOnce);
   // Under a bare X server or the offscreen platform nobody activates the
   // window: ask for it, and start anyway when the activation does not come.
   activateWindow();
@@ -134,7 +139,7 @@ void TFPrincipal::showEvent(QShowEvent* event) {
 
 void TFPrincipal::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow() && shown_) {
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && formShown_) {
     // Not inside the activation's own dispatch: the run opens modal dialogs.
     QTimer::singleShot(0, this, &TFPrincipal::StartRunOnce);
   }
@@ -158,7 +163,8 @@ void TFPrincipal::StartRunOnce() {
 }
 
 void TFPrincipal::FormShow() {
-  const bool releaseHasNFe = platform::IsFolder(platform::ResolveCaseBlind(sourceFolder_, "NFe"));
+  const bool releaseHasNFe = WhileWindowLive(
+      [&] { return platform::IsFolder(platform::ResolveCaseBlind(sourceFolder_, "NFe")); });
   if (releaseHasNFe) {
     ui_->rbExe->move(ui_->rbExe->x(), 14);
     ui_->rbDll->move(ui_->rbDll->x(), 35);
@@ -194,21 +200,22 @@ void TFPrincipal::FormActivate() {
   AddLogLine(kSeparatorLine);
   AddLogLine(QString::fromStdString(core::PhaseStartedLine(core::Phase::kExecutables)));
   AddLogLine(kSeparatorLine);
-  StartExeWorker();
-  // First housekeeping point. The worker's first copy step can only run once
-  // this handler has returned to the event loop, so no release file has been
-  // copied yet.
+  // First housekeeping point, before any release file is copied: before the
+  // worker starts, since the window's events, which the worker's steps come
+  // through, are processed while the file calls wait.
   DeleteAuthenticationList();
+  StartExeWorker();
 }
 
 bool TFPrincipal::ConfirmTargetFolder() {
-  if (platform::IsFolder(targetFolder_)) return true;
+  if (WhileWindowLive([&] { return platform::IsFolder(targetFolder_); })) return true;
   prompts_.ShowMessage(this, QStringLiteral("Diretório padrão de instalação não encontrado:\n"
                                             "     \"%1\"\n"
                                             "Informe o diretório onde o Sistema %2 está instalado.")
                                  .arg(DisplayName(targetFolder_), systemDisplayName_));
   const platform::Path driveC = platform::FromWindowsPath("C:\\");
-  const platform::Path root = platform::IsFolder(driveC) ? driveC : platform::Path("/");
+  const platform::Path root =
+      WhileWindowLive([&] { return platform::IsFolder(driveC); }) ? driveC : platform::Path("/");
   const std::optional<QString> chosen =
       prompts_.ChooseFolder(this, QStringLiteral("Diretório de instalação"), DisplayName(root));
   if (!chosen) return false;
@@ -217,6 +224,14 @@ bool TFPrincipal::ConfirmTargetFolder() {
 }
 
 platform::Path TFPrincipal::PrepareNFeFolders() {
+  const NFeFolders folders = WhileWindowLive([&] { return MakeNFeFolders(); });
+  targetNFeFolder_ = folders.installed;
+  return folders.release;
+}
+
+// The release's NFe folder, and the installation's, made with its tree when
+// it is missing. Both empty when the release has none.
+TFPrincipal::NFeFolders TFPrincipal::MakeNFeFolders() const {
   const platform::Path releaseNFe = platform::ResolveCaseBlind(sourceFolder_, "NFe");
   if (!platform::IsFolder(releaseNFe)) return {};
   const platform::Path installedNFe = platform::ResolveCaseBlind(targetFolder_, "NFe");
@@ -233,8 +248,8 @@ platform::Path TFPrincipal::PrepareNFeFolders() {
       // A failure ends the tree's creation and is not reported.
     }
   }
-  targetNFeFolder_ = platform::AsFolder(platform::ResolveCaseBlind(targetFolder_, "NFe"));
-  return platform::AsFolder(releaseNFe);
+  return {platform::AsFolder(releaseNFe),
+          platform::AsFolder(platform::ResolveCaseBlind(targetFolder_, "NFe"))};
 }
 
 void TFPrincipal::StartExeWorker() {
@@ -251,7 +266,7 @@ void TFPrincipal::StartNFeWorker() {
 
 void TFPrincipal::StartWorker(std::unique_ptr<CopyWorker> worker, const platform::Path& folder,
                               void (TFPrincipal::*completion)(CopyWorker*)) {
-  const platform::Outcome listed = flbArquivos.Fill(folder);
+  const platform::Outcome listed = WhileWindowLive([&] { return flbArquivos.Fill(folder); });
   if (!listed.ok) {
     // Not an empty release: the phase copies only what was listed, and the
     // run ends with errors, the folder counting as one file not copied.
@@ -383,16 +398,24 @@ void TFPrincipal::EndWaiting() {
   stateBeforeWait_.clear();
 }
 
-void TFPrincipal::DeleteAuthenticationList() { core::DeleteAuthenticationList(targetFolder_); }
+void TFPrincipal::DeleteAuthenticationList() {
+  WhileWindowLive([&] { core::DeleteAuthenticationList(targetFolder_); });
+}
 
-void TFPrincipal::MigrateOrderPadFiles() { core::MigrateOrderPadFiles(targetFolder_); }
+void TFPrincipal::MigrateOrderPadFiles() {
+  WhileWindowLive([&] { core::MigrateOrderPadFiles(targetFolder_); });
+}
 
 // A folder of the release's dlls that cannot be listed is named in full, as
 // the release and NFe folders are, and counts as one file not copied.
 void TFPrincipal::CopyDllsFolder() {
   void* owner = reinterpret_cast<void*>(window()->winId());
-  for (const platform::CopyFailure& failure :
-       core::CopyDllsFolder(sourceFolder_, targetFolder_, owner)) {
+  // The shell's copy shows its own progress window, but nothing Microsoft
+  // documents has the calling thread read its messages meanwhile: it runs
+  // off the window's thread like every other file call.
+  const std::vector<platform::CopyFailure> failures =
+      WhileWindowLive([&] { return core::CopyDllsFolder(sourceFolder_, targetFolder_, owner); });
+  for (const platform::CopyFailure& failure : failures) {
     if (failure.notListed) {
       AddLogLine(QString::fromStdString(core::FolderNotListedLine(
           platform::AsFolder(sourceFolder_ / failure.relativePath), failure.reason)));
@@ -404,7 +427,9 @@ void TFPrincipal::CopyDllsFolder() {
   }
 }
 
-void TFPrincipal::RemoveBackOfficePrograms() { core::RemoveBackOfficePrograms(targetFolder_); }
+void TFPrincipal::RemoveBackOfficePrograms() {
+  WhileWindowLive([&] { core::RemoveBackOfficePrograms(targetFolder_); });
+}
 
 bool TFPrincipal::SaveLog() {
   std::vector<std::string> lines;
@@ -413,15 +438,17 @@ bool TFPrincipal::SaveLog() {
   const std::string document = core::StatusLogRtf(lines);
   // c:\atu.txt, else atu.txt in the root of the program's own drive, else
   // beside the program, so that the log of the run is never lost silently.
-  const platform::Path candidates[] = {
-      platform::ResolveCaseBlind(platform::FromWindowsPath("c:\\"), "atu.txt"),
-      platform::ResolveCaseBlind(platform::DriveRootOf(sourceFolder_ / ownFileName_), "atu.txt"),
-      platform::ResolveCaseBlind(sourceFolder_, "atu.txt"),
-  };
-  // A place in use is waited for with the window live, as a copy step waits.
-  const platform::InUseWait liveWait = [](int milliseconds) { Delay(milliseconds / 10); };
-  for (const platform::Path& file : candidates) {
-    if (platform::WriteFileReplacingOrInPlace(file, document, liveWait).ok) return true;
-  }
-  return false;
+  // A place in use is waited for as a copy step waits, off the window's
+  // thread, which stays live.
+  return WhileWindowLive([&] {
+    const platform::Path candidates[] = {
+        platform::ResolveCaseBlind(platform::FromWindowsPath("c:\\"), "atu.txt"),
+        platform::ResolveCaseBlind(platform::DriveRootOf(sourceFolder_ / ownFileName_), "atu.txt"),
+        platform::ResolveCaseBlind(sourceFolder_, "atu.txt"),
+    };
+    for (const platform::Path& file : candidates) {
+      if (platform::WriteFileReplacingOrInPlace(file, document).ok) return true;
+    }
+    return false;
+  });
 }

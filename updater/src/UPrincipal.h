@@ -70,7 +70,12 @@ class TFPrincipal : public QWidget, public CopyHost {
   void StartRunOnce();
 
   bool ConfirmTargetFolder();
+  struct NFeFolders {
+    platform::Path release;
+    platform::Path installed;
+  };
   platform::Path PrepareNFeFolders();
+  NFeFolders MakeNFeFolders() const;
   void StartExeWorker();
   void StartNFeWorker();
   void StartWorker(std::unique_ptr<CopyWorker> worker, const platform::Path& folder,
@@ -117,6 +122,7 @@ class TFPrincipal : public QWidget, public CopyHost {
   QString stateBeforeWait_;
 
   bool shown_ = false;
+  bool formShown_ = false;
   bool runStarted_ = false;
   bool runEnded_ = false;
   SessionEndGuard sessionEndGuard_{*this};

@@ -39,7 +39,7 @@ struct SlowCopy {
 
 constexpr int kSlices = 8;
 
-// One slice of a slow copy: it takes a while, on the window's own thread.
+// One slice of a slow copy: it takes a while, on the thread that copies.
 void SlowSlice() {
   std::this_thread::sleep_for(std::chrono::milliseconds(40));
   if (!slow.stepOfA) return;

@@ -37,3 +37,15 @@ add_test(NAME pravex_wine_session_end
           ${NV_WINE64} ${NV_WINESERVER} ${CMAKE_BINARY_DIR}/wine-session-end
           ${CMAKE_BINARY_DIR}/wine-session-end-screenshots)
 set_tests_properties(pravex_wine_session_end PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+
+# A release share that stops answering for 12 s mid-copy (a FUSE folder as
+# drive D:): IsHungAppWindow, asked from another Windows program, must never
+# say yes of the window. Skips where FUSE is missing or may not mount, also
+# under CI=true.
+add_executable(pravex_hung_probe HungProbe.cpp)
+target_link_options(pravex_hung_probe PRIVATE -municode)
+add_test(NAME pravex_wine_hung
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine-hung.sh $<TARGET_FILE:Pravex>
+          $<TARGET_FILE:pravex_hung_probe> ${NV_WINE64} ${NV_WINESERVER}
+          ${CMAKE_BINARY_DIR}/wine-hung)
+set_tests_properties(pravex_wine_hung PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)

@@ -1,0 +1,96 @@
+#!/bin/sh
+# The real Pravex.exe under Wine with its release on a share that stops
+# answering: a FUSE folder (stalling_share.py) linked as drive D:, in which
+# the first read of b.dll waits 12 seconds, as a share on a Wi-Fi or a VPN
+# stalls mid-copy. Another Windows program (pravex_hung_probe.exe) asks
+# IsHungAppWindow about the window four times a second all along, as Windows'
+# ghosting does: it must never say yes. The run must still end as a clean
+# one, every file installed and the log written.
+#
+#   wine-hung.sh PRAVEX.EXE HUNG_PROBE.EXE WINE64 WINESERVER PREFIX   (exit 77: skipped)
+set -eu
+pravex=$1 probe=$2 wine=$3 server=$4 prefix=$5
+here=$(dirname "$0")
+# shellcheck disable=SC1091 # the shared helpers, beside this script
+. "$here/e2e-common.sh"
+require_commands Xvfb xdotool fusermount3
+# A machine without FUSE (a container without /dev/fuse, or one that may not
+# mount it) cannot make the share: skipped, also under CI=true.
+no_fuse() { echo "SKIPPED: $*"; exit 77; }
+[ -c /dev/fuse ] || no_fuse "/dev/fuse is missing (FUSE)"
+/usr/bin/python3 -c 'import fusepy' 2>/dev/null || skip "python3-fusepy is not installed"
+
+export WINEPREFIX="$prefix" WINEDEBUG=-all LC_ALL=C.UTF-8
+export WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
+unset WAYLAND_DISPLAY
+
+work=$(mktemp -d /tmp/pravex-wine-hung-XXXXXX)
+xvfb="" share_pid=""
+# shellcheck disable=SC2317 # called by the trap
+cleanup() {
+  "$server" -k 2>/dev/null || true
+  fusermount3 -u "$work/share" 2>/dev/null || umount -l "$work/share" 2>/dev/null || true
+  [ -n "$share_pid" ] && kill "$share_pid" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$work" "$prefix/dosdevices/d:" "$prefix/drive_c/Norvale" "$prefix/drive_c/atu.txt"
+}
+trap cleanup EXIT
+
+# The release: a.dll, b.dll (the one whose read stalls), c.dll.
+mkdir -p "$work/release/Release" "$work/share"
+cp "$pravex" "$work/release/Release/Pravex.exe"
+for name in a b c; do echo "new $name" >"$work/release/Release/$name.dll"; done
+/usr/bin/python3 "$here/stalling_share.py" "$work/release" "$work/share" b.dll 12 \
+  >"$work/share.log" 2>&1 &
+share_pid=$!
+for _ in $(seq 50); do [ -f "$work/share/Release/Pravex.exe" ] && break; sleep 0.1; done
+[ -f "$work/share/Release/Pravex.exe" ] || { cat "$work/share.log"; no_fuse "the FUSE folder did not mount"; }
+
+start_xvfb "$work"
+make_wine_prefix "$wine" "$server"
+"$server" -p </dev/null >/dev/null 2>&1
+ln -sfn "$work/share" "$prefix/dosdevices/d:"
+target=$prefix/drive_c/Norvale/GTarvo
+rm -rf "$prefix/drive_c/Norvale" "$prefix/drive_c/atu.txt"
+mkdir -p "$target"
+
+# First, that Wine's IsHungAppWindow says yes of a window whose thread stops
+# reading its messages: without that, a run that never hears it shows nothing.
+control_status=0
+"$wine" "$probe" --control >"$work/control" 2>&1 || control_status=$?
+cat "$work/control"
+[ "$control_status" -eq 1 ] || { echo "FAILED: IsHungAppWindow never said yes of a window that stopped reading its messages"; exit 1; }
+
+title='Atualização dos Sistemas Norvale Tecnologia'
+"$wine" 'D:\Release\Pravex.exe' >"$work/out" 2>&1 &
+pid=$!
+# About 16 s of run: three copies with their pauses, one of them 12 s long.
+"$wine" "$probe" "$title" 20 >"$work/probe" 2>&1 &
+probe_pid=$!
+probe_status=0
+wait "$probe_pid" || probe_status=$?
+cat "$work/probe"
+
+# The summary box, once the log is saved.
+for _ in $(seq 100); do [ -f "$prefix/drive_c/atu.txt" ] && break; sleep 0.2; done
+for _ in $(seq 25); do
+  box=$(xdotool search --onlyvisible --name "Sistemas Norvale Tecnologia\$" 2>/dev/null | tail -1)
+  [ -n "$box" ] && xdotool windowfocus "$box" 2>/dev/null && xdotool key --clearmodifiers Return
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.4
+done
+status=0
+kill -0 "$pid" 2>/dev/null && { kill "$pid"; echo "FAILED: the program did not end"; }
+wait "$pid" || status=$?
+
+fail=0
+failed() { echo "FAILED: $*"; fail=1; }
+grep -q "stalling the read of /Release/b.dll" "$work/share.log" || failed "the read of b.dll never stalled"
+[ "$probe_status" -eq 0 ] || failed "IsHungAppWindow said yes, or asked nothing (status $probe_status)"
+[ "$status" -eq 0 ] || failed "exit status $status, not 0"
+for name in a b c; do
+  [ "$(cat "$target/$name.dll" 2>/dev/null)" = "new $name" ] || failed "$name.dll not installed"
+done
+head -c 6 "$prefix/drive_c/atu.txt" 2>/dev/null | grep -q '{.rtf1' || failed "no log in C:\\atu.txt"
+[ "$fail" -eq 0 ] && echo "PASSED: the window answered throughout a 12 s stall of the share"
+exit "$fail"
