@@ -11,8 +11,9 @@
 set -eu
 pravex=$1 probe=$2 wine=$3 server=$4 prefix=$5
 here=$(dirname "$0")
-# shellcheck disable=SC1091 # the shared helpers, beside this script
-. "$here/e2e-common.sh"
+NV_TOP=$(cd "$here" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
+# shellcheck source=scripts/lib/norvale.sh
+. "$NV_TOP/scripts/lib/norvale.sh"
 require_commands Xvfb xdotool fusermount3
 # A machine without FUSE (a container without /dev/fuse, or one that may not
 # mount it) cannot make the share: skipped, also under CI=true.
@@ -20,21 +21,15 @@ no_fuse() { echo "SKIPPED: $*"; exit 77; }
 [ -c /dev/fuse ] || no_fuse "/dev/fuse is missing (FUSE)"
 /usr/bin/python3 -c 'import fusepy' 2>/dev/null || skip "python3-fusepy is not installed"
 
-export WINEPREFIX="$prefix" WINEDEBUG=-all LC_ALL=C.UTF-8
-export WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
+wine_environment "$prefix"
 unset WAYLAND_DISPLAY
 
-work=$(mktemp -d /tmp/pravex-wine-hung-XXXXXX)
-xvfb="" share_pid=""
-# shellcheck disable=SC2317 # called by the trap
-cleanup() {
-  "$server" -k 2>/dev/null || true
-  fusermount3 -u "$work/share" 2>/dev/null || umount -l "$work/share" 2>/dev/null || true
-  [ -n "$share_pid" ] && kill "$share_pid" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  rm -rf "$work" "$prefix/dosdevices/d:" "$prefix/drive_c/Norvale" "$prefix/drive_c/atu.txt"
-}
-trap cleanup EXIT
+share_pid=""
+desktop_session pravex-wine-hung
+at_exit 'rm -rf "$prefix/dosdevices/d:" "$prefix/drive_c/Norvale" "$prefix/drive_c/atu.txt"'
+at_exit '[ -z "$share_pid" ] || kill "$share_pid" 2>/dev/null'
+at_exit 'fusermount3 -u "$work/share" 2>/dev/null || umount -l "$work/share" 2>/dev/null'
+at_exit '"$server" -k 2>/dev/null'
 
 # The release: a.dll, b.dll (the one whose read stalls), c.dll.
 mkdir -p "$work/release/Release" "$work/share"
@@ -42,11 +37,11 @@ cp "$pravex" "$work/release/Release/Pravex.exe"
 for name in a b c; do echo "new $name" >"$work/release/Release/$name.dll"; done
 /usr/bin/python3 "$here/stalling_share.py" "$work/release" "$work/share" b.dll 12 \
   >"$work/share.log" 2>&1 &
+# shellcheck disable=SC2034 # read by the clean-up (at_exit)
 share_pid=$!
 for _ in $(seq 50); do [ -f "$work/share/Release/Pravex.exe" ] && break; sleep 0.1; done
 [ -f "$work/share/Release/Pravex.exe" ] || { cat "$work/share.log"; no_fuse "the FUSE folder did not mount"; }
 
-start_xvfb "$work"
 make_wine_prefix "$wine" "$server"
 "$server" -p </dev/null >/dev/null 2>&1
 ln -sfn "$work/share" "$prefix/dosdevices/d:"

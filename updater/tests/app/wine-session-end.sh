@@ -11,26 +11,24 @@
 #
 # PREFIX is this test's own Wine prefix, made on the first run; SHOTS
 # receives screenshots.
+# Functions used only in the code handed to check (eval):
+# shellcheck disable=SC2317
 set -eu
 pravex=$1 wine=$2 server=$3 prefix=$4 shots=$5
-. "$(dirname "$0")/e2e-common.sh"
+NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
+# shellcheck source=scripts/lib/norvale.sh
+. "$NV_TOP/scripts/lib/norvale.sh"
 require_commands Xvfb xdotool unrtf import
 
-export WINEPREFIX="$prefix" WINEDEBUG=-all LC_ALL=C.UTF-8
-export WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
+wine_environment "$prefix"
 unset WAYLAND_DISPLAY
 
-work=$(mktemp -d /tmp/pravex-wine-session-XXXXXX)
-xvfb="" pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  "$server" -k 2>/dev/null || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  rm -rf "$work" "$prefix/dosdevices/d:" "$prefix/drive_c/Norvale" "$prefix/drive_c/atu.txt"
-}
-trap cleanup EXIT
+pid=""
+desktop_session pravex-wine-session
+at_exit 'rm -rf "$prefix/dosdevices/d:" "$prefix/drive_c/Norvale" "$prefix/drive_c/atu.txt"'
+at_exit '"$server" -k 2>/dev/null'
+at_exit '[ -z "$pid" ] || kill "$pid" 2>/dev/null'
 
-start_xvfb "$work"
 make_wine_prefix "$wine" "$server"
 "$server" -p </dev/null >/dev/null 2>&1
 rm -rf "$shots"; mkdir -p "$shots"
@@ -82,9 +80,8 @@ check 'kill -0 "$pid" 2>/dev/null'
 # The run's end: every file, the log, and the summary box.
 check 'until_true 60 "[ -f \"$log_file\" ] && [ \$(windows) -ge 2 ]"'
 check '[ "$(installed)" -eq $files ]'
-log_lines() { unrtf --text "$log_file" 2>/dev/null | iconv -f ISO-8859-1 -t UTF-8; }
-check '[ "$(log_lines | grep -c "\" copiado$")" -eq $files ]'
-check 'log_lines | grep -qx "ATUALIZAÇÃO CONCLUÍDA"'
+check '[ "$(rtf_log_lines "$log_file" | grep -c "\" copiado$")" -eq $files ]'
+check 'rtf_log_lines "$log_file" | grep -qx "ATUALIZAÇÃO CONCLUÍDA"'
 
 # After the run: the session ends, without anyone closing the box.
 accepted=0
