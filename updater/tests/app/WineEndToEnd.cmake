@@ -48,4 +48,4 @@ add_test(NAME pravex_wine_hung
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine-hung.sh $<TARGET_FILE:Pravex>
           $<TARGET_FILE:pravex_hung_probe> ${NV_WINE64} ${NV_WINESERVER}
           ${CMAKE_BINARY_DIR}/wine-hung)
-set_tests_properties(pravex_wine_hung PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180)
+set_tests_properties(pravex_wine_hung PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)

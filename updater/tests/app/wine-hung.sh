@@ -59,6 +59,13 @@ cat "$work/control"
 title='Atualização dos Sistemas Norvale Tecnologia'
 "$wine" 'D:\Release\Pravex.exe' >"$work/out" 2>&1 &
 pid=$!
+# The window first: on a loaded machine a new prefix's first program can take
+# a minute to show it, and the probe's watch starts when it has.
+for _ in $(seq 600); do
+  xdotool search --onlyvisible --name "$title" >/dev/null 2>&1 && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.2
+done
 # About 16 s of run: three copies with their pauses, one of them 12 s long.
 "$wine" "$probe" "$title" 20 >"$work/probe" 2>&1 &
 probe_pid=$!

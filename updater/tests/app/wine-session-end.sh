@@ -66,7 +66,7 @@ end_session() { "$wine" wineboot --end-session >>"$work/wineboot" 2>&1; }
 
 "$wine" 'D:\Release\Pravex.exe' >"$work/out" 2>&1 &
 pid=$!
-check 'until_true 30 "[ \$(windows) -ge 1 ]"'
+check 'until_true 120 "[ \$(windows) -ge 1 ]"'
 check 'until_true 30 "[ \$(installed) -ge 3 ]"'
 
 # During the run: refused, and the run goes on.
