@@ -32,6 +32,8 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT    "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
 
+# CMake's test projects (try_compile) read this file again: they are told too.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES NV_MINGW_TOOLCHAIN_ONLY)
 if(NV_MINGW_TOOLCHAIN_ONLY)
   return()
 endif()
