@@ -31,6 +31,8 @@ host_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools 2>/dev/null || t
 [ -n "$host_version" ] || { echo "qt-mingw: qt6-base-dev-tools is not installed" >&2; exit 1; }
 upstream=${host_version%%+*}
 patches=$("$parts/patches.sh" list "$upstream")
+# each_patch COMMAND: COMMAND FILE for each patch file, in order (a checkout's path may hold blanks).
+each_patch() { printf '%s\n' "$patches" | while IFS= read -r patch; do "$@" "$patch"; done; }
 
 # What decides the build, hashed into the cache's name: Debian's source version (its patches
 # included), the options, the patch files, the toolchain's settings (its comments left out), the
@@ -38,10 +40,9 @@ patches=$("$parts/patches.sh" list "$upstream")
 recipe="recipe 2"
 toolchain_settings() { sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$here/../cmake/mingw-w64.cmake" "$here/../cmake/mingw-w64-x86_64.cmake"; }
 compiler_version=$(x86_64-w64-mingw32-g++-posix -dumpfullversion 2>/dev/null || echo none)
-# shellcheck disable=SC2086 # one patch file a line, no blanks in their names
 hash=$({ printf '%s\n' "$recipe" "$host_version" "$compiler_version"
          "$parts/options.sh" "$upstream"
-         cat $patches
+         each_patch cat
          toolchain_settings; } | sha256sum | cut -c1-12)
 prefix="$cache/qt-$upstream-$hash"
 
@@ -95,7 +96,7 @@ awk -v wall=$(( $(date +%s) - started )) 'NR == 2 {
   printf "wall_s %d\nprocessor_s %d\n", wall, cpu
 }' "$work/times" >"$stage$prefix/.build-times"
 { printf 'qt6-base %s\nconfigure:' "$host_version"; "$parts/options.sh" "$upstream" | sed 's/^/ /' | tr -d '\n'
-  printf '\npatches:'; for patch in $patches; do printf ' %s' "$(basename "$patch")"; done; echo; } \
+  printf '\npatches:'; each_patch basename | sed 's/^/ /' | tr -d '\n'; echo; } \
   >"$stage$prefix/.complete"
 rm -rf "$prefix"
 mv "$stage$prefix" "$prefix"
