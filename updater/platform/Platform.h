@@ -149,12 +149,6 @@ bool RemoveFile(const Path& path);
 // without one the calling thread sleeps.
 using InUseWait = std::function<void(int milliseconds)>;
 
-// Called over and over while a copy lasts: on Windows from the progress
-// routine of CopyFileExW, on Linux after each slice of a few MiB. The window
-// passes none: it keeps answering the system because the copy runs on a
-// helper thread.
-using CopyProgress = std::function<void()>;
-
 // The reason given when a destination stays in use by another program; on
 // Windows the names of the programs that hold it follow when known.
 inline constexpr std::string_view kInUseReason = "o arquivo está em uso por outro programa";
@@ -184,8 +178,7 @@ inline constexpr std::string_view kInUseReason = "o arquivo está em uso por out
 // names of the programs that hold it, as the Restart Manager gives them,
 // between parentheses and joined by commas ("... (GTarvo.exe)"), and the
 // system's text otherwise. Linux replaces a file in use, so it never waits.
-Outcome CopyFileReplacing(const Path& from, const Path& to, const InUseWait& waitWhileInUse = {},
-                          const CopyProgress& duringCopy = {});
+Outcome CopyFileReplacing(const Path& from, const Path& to, const InUseWait& waitWhileInUse = {});
 
 // Writes `bytes` as the whole content of `to`, replacing an existing file the
 // same safe way as CopyFileReplacing. On Windows a `to` in use is waited for

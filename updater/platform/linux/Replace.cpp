@@ -104,18 +104,12 @@ int WriteAll(int fd, const char* data, std::size_t size) {
   return 0;
 }
 
-// A copy goes in slices of this size at most, with the caller's progress
-// called after each, so that a window keeps answering during a long copy:
-// even at 1 MB/s a slice takes well under the five seconds after which a
-// desktop takes a window for hung. On a local disk the extra calls cost
-// nothing measurable.
+// An in-kernel copy goes in slices of this size at most, so that one call
+// does not stay in the kernel for the whole of a large file. On a local disk
+// the extra calls cost nothing measurable.
 constexpr std::size_t kSlice = std::size_t{4} << 20;
 
-void Report(const CopyProgress& progress) {
-  if (progress) progress();
-}
-
-int CopyByReadWrite(int in, int out, const CopyProgress& progress) {
+int CopyByReadWrite(int in, int out) {
   std::vector<char> buffer(1 << 20);
   for (;;) {
     const ssize_t got = ::read(in, buffer.data(), buffer.size());
@@ -125,7 +119,6 @@ int CopyByReadWrite(int in, int out, const CopyProgress& progress) {
       return errno;
     }
     if (const int err = WriteAll(out, buffer.data(), static_cast<std::size_t>(got))) return err;
-    Report(progress);
   }
 }
 
@@ -138,13 +131,12 @@ bool KernelCopyUnsupported(int err) {
 // kind of copy does not work here and nothing has been copied yet.
 constexpr int kTryNext = -1;
 template <typename CopySlice>
-int CopyInSlices(CopySlice copySlice, bool& anyCopied, const CopyProgress& progress) {
+int CopyInSlices(CopySlice copySlice, bool& anyCopied) {
   for (;;) {
     const ssize_t copied = copySlice();
     if (copied == 0) return 0;
     if (copied > 0) {
       anyCopied = true;
-      Report(progress);
       continue;
     }
     if (errno == EINTR) continue;
@@ -155,18 +147,16 @@ int CopyInSlices(CopySlice copySlice, bool& anyCopied, const CopyProgress& progr
 
 // In-kernel copies first (reflinks where the file system has them); plain
 // reads and writes where neither copy_file_range nor sendfile works. Every
-// call copies one slice at most, and the progress follows each.
-int CopyContents(int in, int out, const CopyProgress& progress) {
+// call copies one slice at most.
+int CopyContents(int in, int out) {
   const linux_detail::KernelCalls& kernel = linux_detail::KernelCallsInUse();
   bool anyCopied = false;
-  int result =
-      CopyInSlices([&] { return kernel.copyFileRange(in, nullptr, out, nullptr, kSlice, 0); },
-                   anyCopied, progress);
+  int result = CopyInSlices(
+      [&] { return kernel.copyFileRange(in, nullptr, out, nullptr, kSlice, 0); }, anyCopied);
   if (result != kTryNext) return result;
-  result =
-      CopyInSlices([&] { return kernel.sendFile(out, in, nullptr, kSlice); }, anyCopied, progress);
+  result = CopyInSlices([&] { return kernel.sendFile(out, in, nullptr, kSlice); }, anyCopied);
   if (result != kTryNext) return result;
-  return CopyByReadWrite(in, out, progress);
+  return CopyByReadWrite(in, out);
 }
 
 // Opens a regular file for reading without blocking on a fifo.
@@ -242,14 +232,14 @@ mode_t InstalledMode(const struct stat& source) { return (source.st_mode & 0777)
 
 }  // namespace
 
-Outcome linux_detail::CopyReplacing(const Path& from, const Path& to, ReadOnlyDestination readOnly,
-                                    const CopyProgress& duringCopy) {
+Outcome linux_detail::CopyReplacing(const Path& from, const Path& to,
+                                    ReadOnlyDestination readOnly) {
   FileDescriptor in;
   struct stat st;
   if (const int err = OpenSource(from, in, st)) return Failed(err);
   ReleaseCachedPages(to);
   return ReplaceThroughTemp(to, readOnly, [&](int out) {
-    if (const int err = CopyContents(in.get(), out, duringCopy)) return err;
+    if (const int err = CopyContents(in.get(), out)) return err;
     if (::fchmod(out, InstalledMode(st)) != 0) return errno;
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     if (::futimens(out, times) != 0) return errno;
@@ -258,9 +248,8 @@ Outcome linux_detail::CopyReplacing(const Path& from, const Path& to, ReadOnlyDe
 }
 
 // A file in use is replaced like any other on Linux: nothing to wait for.
-Outcome CopyFileReplacing(const Path& from, const Path& to, const InUseWait& /*waitWhileInUse*/,
-                          const CopyProgress& duringCopy) {
-  return linux_detail::CopyReplacing(from, to, ReadOnlyDestination::kRefuse, duringCopy);
+Outcome CopyFileReplacing(const Path& from, const Path& to, const InUseWait& /*waitWhileInUse*/) {
+  return linux_detail::CopyReplacing(from, to, ReadOnlyDestination::kRefuse);
 }
 
 Outcome WriteFileReplacing(const Path& to, std::string_view bytes,

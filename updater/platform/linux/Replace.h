@@ -10,7 +10,6 @@ namespace platform::linux_detail {
 enum class ReadOnlyDestination { kRefuse, kReplace };
 
 // CopyFileReplacing, with a read-only `to` refused or replaced.
-Outcome CopyReplacing(const Path& from, const Path& to, ReadOnlyDestination readOnly,
-                      const CopyProgress& duringCopy = {});
+Outcome CopyReplacing(const Path& from, const Path& to, ReadOnlyDestination readOnly);
 
 }  // namespace platform::linux_detail

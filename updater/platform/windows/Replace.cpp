@@ -266,31 +266,14 @@ DWORD CreateTempBeside(const Path& to, TempFile& temp) {
   return ERROR_FILE_EXISTS;
 }
 
-// CopyFileExW's progress routine: the caller's progress, called as each
-// chunk of the copy is written (and once as each stream begins). Nothing may
-// leave it by an exception, which would cross the system's own frames.
-DWORD CALLBACK CopyProgressRoutine(LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER, LARGE_INTEGER,
-                                   DWORD, DWORD, HANDLE, HANDLE, LPVOID data) {
-  try {
-    (*static_cast<const CopyProgress*>(data))();
-  } catch (...) {
-    // The copy goes on: its progress is only for the window's sake.
-  }
-  return PROGRESS_CONTINUE;
-}
-
 // `from` copied by CopyFileExW to a new temporary file beside `to`, with its
-// streams and its encryption, as CopyFile copies; `progress` is called as it
-// goes. The copy is made visible, with the source's attributes; it is hidden
-// right after, and a killed run's leftover is removed by the next one
+// streams and its encryption, as CopyFile copies. The copy is made visible, with the source's
+// attributes; it is hidden right after, and a killed run's leftover is removed by the next one
 // (RemoveLeftoverTemps).
-DWORD CopyToTempBeside(const Path& from, const Path& to, TempFile& temp,
-                       const CopyProgress& progress) {
-  const LPPROGRESS_ROUTINE routine = progress ? &CopyProgressRoutine : nullptr;
-  void* const data = progress ? const_cast<CopyProgress*>(&progress) : nullptr;
+DWORD CopyToTempBeside(const Path& from, const Path& to, TempFile& temp) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     Path name = temp_name::NewPathBeside(to);
-    if (FileCallsInUse().copyFileEx(from.c_str(), name.c_str(), routine, data, nullptr,
+    if (FileCallsInUse().copyFileEx(from.c_str(), name.c_str(), nullptr, nullptr, nullptr,
                                     COPY_FILE_FAIL_IF_EXISTS)) {
       temp.Take(std::move(name));
       return ::SetFileAttributesW(temp.path().c_str(), FILE_ATTRIBUTE_HIDDEN) ? kSuccess
@@ -541,8 +524,8 @@ Finish FinishOfCopy(const WIN32_FILE_ATTRIBUTE_DATA& source) {
 
 }  // namespace
 
-Outcome CopyFileReplacing(const Path& fromPath, const Path& toPath, const InUseWait& waitWhileInUse,
-                          const CopyProgress& duringCopy) {
+Outcome CopyFileReplacing(const Path& fromPath, const Path& toPath,
+                          const InUseWait& waitWhileInUse) {
   const Path from = ForLongNames(fromPath);
   const Path to = ForLongNames(toPath);
   if (CopyFileRefuses(to)) return Failed(ERROR_ACCESS_DENIED);
@@ -552,7 +535,7 @@ Outcome CopyFileReplacing(const Path& fromPath, const Path& toPath, const InUseW
     return Failed(::GetLastError());
   Waits waits(waitWhileInUse);
   TempFile temp;
-  if (const DWORD error = CopyToTempBeside(from, to, temp, duringCopy)) return Failed(error);
+  if (const DWORD error = CopyToTempBeside(from, to, temp)) return Failed(error);
   if (const DWORD error = DropDownloadMark(temp, waits)) return Failed(error);
   if (const DWORD error = HoldCopiedTemp(temp, waits)) return Failed(error);
   return FinishAndRename(temp, to, FinishOfCopy(source), waits);

@@ -50,15 +50,10 @@ void SlowSlice() {
 #ifdef _WIN32
 namespace windows_detail = platform::windows_detail;
 
-// CopyFileExW from a slow share: its progress routine is called after each
-// slow slice, as the system calls it after each chunk, then the real copy.
+// CopyFileExW from a slow share: the slow slices, then the real copy.
 BOOL WINAPI SlowCopyFileEx(LPCWSTR from, LPCWSTR to, LPPROGRESS_ROUTINE progress, LPVOID data,
                            LPBOOL cancel, DWORD flags) {
-  for (int slice = 0; slice < kSlices; ++slice) {
-    SlowSlice();
-    if (progress != nullptr)
-      progress({}, {}, {}, {}, 1, CALLBACK_CHUNK_FINISHED, nullptr, nullptr, data);
-  }
+  for (int slice = 0; slice < kSlices; ++slice) SlowSlice();
   return ::CopyFileExW(from, to, progress, data, cancel, flags);
 }
 
