@@ -1,8 +1,6 @@
 #include "DownloadMark.h"
 
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "FileCalls.h"
 
@@ -31,14 +29,15 @@ DWORD RemoveDownloadMark(const Path& file) {
   return NoSuchStream(error) ? ERROR_SUCCESS : error;
 }
 
+// Walked with the platform's own listing: std::filesystem's iterator would
+// link the library's file operations, and with them its file streams, into
+// Pravex.exe.
 void RemoveDownloadMarksBelow(const Path& from, const Path& to) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  for (fs::recursive_directory_iterator entry(from, error), end; !error && entry != end;
-       entry.increment(error)) {
-    std::error_code kindError;
-    if (entry->is_regular_file(kindError))
-      RemoveDownloadMark(to / entry->path().lexically_relative(from));
+  for (const FolderEntry& entry : ListFolder(from).entries) {
+    if (entry.directory)
+      RemoveDownloadMarksBelow(from / entry.name, to / entry.name);
+    else
+      RemoveDownloadMark(to / entry.name);
   }
 }
 

@@ -2,11 +2,10 @@
 // (ProfileText.h) for the files it cannot read as the updater needs.
 #include <windows.h>
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 
+#include "Handles.h"
 #include "LongPath.h"
 #include "Platform.h"
 #include "ProfileText.h"
@@ -33,22 +32,32 @@ std::string ProfileStringA(const std::string& ansiFile, const std::string& secti
   }
 }
 
-bool StartsWithUtf8ByteOrderMark(const Path& file) {
-  std::ifstream in(file, std::ios::binary);
-  char start[3] = {};
-  in.read(start, sizeof start);
-  return in.gcount() == 3 && std::string_view(start, 3) == kUtf8ByteOrderMark;
+using windows_detail::UniqueHandle;
+
+// The file's bytes, read with the system's own calls rather than through
+// std::ifstream, which would link the C++ library's file and stream classes
+// into Pravex.exe for this one read.
+std::optional<std::string> FileContents(const Path& file) {
+  UniqueHandle handle(::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!handle.valid()) return std::nullopt;
+  std::string contents;
+  char chunk[64 * 1024];
+  for (;;) {
+    DWORD read = 0;
+    if (!::ReadFile(handle.get(), chunk, sizeof chunk, &read, nullptr)) return std::nullopt;
+    if (read == 0) return contents;
+    contents.append(chunk, read);
+  }
+}
+
+bool StartsWithUtf8ByteOrderMark(const std::optional<std::string>& text) {
+  return text && text->starts_with(kUtf8ByteOrderMark);
 }
 
 Path FullPath(const Path& path) {
   const std::wstring full = windows_detail::FullPathName(path.native());
   return full.empty() ? path : Path(full);
-}
-
-std::optional<std::string> FileContents(const Path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace
@@ -62,10 +71,10 @@ std::string ReadProfileString(const Path& iniFile, std::string_view section, std
                               std::string_view fallback) {
   const Path full = FullPath(iniFile);
   const std::optional<std::string> ansiFile = AnsiOf(full.native());
-  if (ansiFile && !StartsWithUtf8ByteOrderMark(full)) {
+  const std::optional<std::string> text = FileContents(full);
+  if (ansiFile && !StartsWithUtf8ByteOrderMark(text)) {
     return ProfileStringA(*ansiFile, std::string(section), std::string(key), std::string(fallback));
   }
-  const std::optional<std::string> text = FileContents(full);
   if (!text) return std::string(fallback);
   return profile::FindValue(*text, section, key, fallback);
 }
