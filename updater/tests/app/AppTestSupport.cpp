@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QEventLoop>
-#include <QRegularExpression>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -96,10 +95,23 @@ QString FolderText(const fs::path& folder) {
   return QString::fromStdString(platform::DisplayText(platform::AsFolder(folder)));
 }
 
+namespace {
+
+// Whether `line` ends with a time of day, "hh:mm:ss".
+bool EndsWithTime(QStringView line) {
+  if (line.size() < 8) return false;
+  const QStringView time = line.right(8);
+  for (const qsizetype digit : {0, 1, 3, 4, 6, 7})
+    if (!time[digit].isDigit()) return false;
+  return time[2] == u':' && time[5] == u':';
+}
+
+}  // namespace
+
 QStringList WithoutTimes(const QStringList& lines) {
-  static const QRegularExpression time(QStringLiteral("\\d\\d:\\d\\d:\\d\\d$"));
   QStringList plain;
-  for (const QString& line : lines) plain << QString(line).replace(time, QStringLiteral("T"));
+  for (const QString& line : lines)
+    plain << (EndsWithTime(line) ? line.first(line.size() - 8) + u'T' : line);
   return plain;
 }
 

@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTextDocument>
 #include <QTimer>
 #include <cstdio>
@@ -208,8 +207,8 @@ TEST(LogFile, UnrtfReadsBackTheLinesOfTheWindow) {
   QTextDocument reader;
   reader.setHtml(QString::fromUtf8(html));
   QStringList lines;
-  for (const QString& line :
-       reader.toPlainText().split(QRegularExpression(QStringLiteral("[\\n\\x{2028}]")))) {
+  // Line breaks come as newlines and as U+2028 (a <br> of the HTML).
+  for (const QString& line : reader.toPlainText().replace(QChar(0x2028), u'\n').split(u'\n')) {
     if (!line.trimmed().isEmpty()) lines << line.simplified();
   }
   QStringList expected;

@@ -11,7 +11,6 @@
 
 #include <QCheckBox>
 #include <QEventLoop>
-#include <QRegularExpression>
 #include <QLabel>
 
 #include "AppTestSupport.h"
@@ -367,8 +366,12 @@ TEST(UpdateRun, NFeFolderVariants) {
     QStringList lines = WithoutTimes(run.lines);
     const qsizetype exeEnd = lines.indexOf(ExeDone()[0]) + 2;
     QStringList nfePart = lines.mid(exeEnd, lines.size() - exeEnd - 4);
-    static const QRegularExpression reason(QStringLiteral("\"nota.xml\": .+$"));
-    nfePart.replaceInStrings(reason, QStringLiteral("\"nota.xml\": T"));
+    // The system's reason after the file's name differs between systems.
+    const QString named = QStringLiteral("\"nota.xml\": ");
+    for (QString& line : nfePart) {
+      const qsizetype at = line.indexOf(named);
+      if (at >= 0 && line.size() > at + named.size()) line = line.first(at + named.size()) + u'T';
+    }
     if (c.targetBefore == std::vector<std::string>{"=NFe"}) {
       EXPECT_EQ(nfePart.mid(0, 4), c.nfeLines);
       EXPECT_EQ(run.exitStatus, 1);
