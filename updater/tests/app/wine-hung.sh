@@ -86,7 +86,7 @@ kill -0 "$pid" 2>/dev/null && { kill "$pid"; echo "FAILED: the program did not e
 wait "$pid" || status=$?
 
 fail=0
-failed() { echo "FAILED: $*"; fail=1; }
+failed() { printf 'FAILED: %s\n' "$*"; fail=1; }
 grep -q "stalling the read of /Release/b.dll" "$work/share.log" || failed "the read of b.dll never stalled"
 [ "$probe_status" -eq 0 ] || failed "IsHungAppWindow said yes, or asked nothing (status $probe_status)"
 [ "$status" -eq 0 ] || failed "exit status $status, not 0"
@@ -94,5 +94,9 @@ for name in a b c; do
   [ "$(cat "$target/$name.dll" 2>/dev/null)" = "new $name" ] || failed "$name.dll not installed"
 done
 head -c 6 "$prefix/drive_c/atu.txt" 2>/dev/null | grep -q '{.rtf1' || failed "no log in C:\\atu.txt"
-[ "$fail" -eq 0 ] && echo "PASSED: the window answered throughout a 12 s stall of the share"
-exit "$fail"
+if [ "$fail" -ne 0 ]; then
+  echo "-- what Wine and the program wrote:"; cat "$work/out"
+  echo "-- the share's log:"; cat "$work/share.log"
+  exit 1
+fi
+echo "PASSED: the window answered throughout a 12 s stall of the share"
