@@ -57,12 +57,14 @@ printf '%s\n' '==> running D:\Release\Pravex.exe under Wine'
 status=0
 "$wine" 'D:\Release\Pravex.exe' &
 pid=$!
-n=0
 while kill -0 $pid 2>/dev/null; do
   sleep 0.5
   [ $headless = yes ] || continue
-  n=$((n + 1))
-  [ $n -eq 4 ] && import -window root "$shots/window.png" 2>/dev/null || true
+  # The window once it shows (a new prefix's first start can take seconds).
+  if [ ! -e "$shots/window.png" ] &&
+    xdotool search --onlyvisible --name 'Atualização dos Sistemas Norvale Tecnologia' >/dev/null 2>&1; then
+    sleep 0.5; import -window root "$shots/window.png" 2>/dev/null || true
+  fi
   if [ -e "$WINEPREFIX/drive_c/atu.txt" ]; then
     [ -e "$shots/summary.png" ] || { sleep 0.5; import -window root "$shots/summary.png" 2>/dev/null || true; }
     box=$(xdotool search --onlyvisible --name 'Sistemas Norvale Tecnologia$' 2>/dev/null | tail -n 1)
