@@ -38,7 +38,10 @@ wine_environment() {
 # Creates the Wine prefix WINEPREFIX once, with the window's fonts: a new
 # prefix does not list Wine's own Tahoma, and Wine has no Courier New, for
 # which Liberation Mono, made to its metrics, stands in as on Linux; Qt would
-# fall back to a serif face for both. WINE and WINESERVER are the programs.
+# fall back to a serif face for both. A program that crashes gets no crash
+# dialog, which nobody would answer on a test's display: Wine's debugger
+# writes the backtrace to the program's error output and the program ends.
+# WINE and WINESERVER are the programs.
 make_wine_prefix() {
   [ -f "$WINEPREFIX/system.reg" ] && return 0
   echo "==> creating the Wine prefix $WINEPREFIX"
@@ -48,6 +51,8 @@ make_wine_prefix() {
   cp /usr/share/wine/fonts/tahoma*.ttf /usr/share/fonts/truetype/liberation/LiberationMono-*.ttf \
     "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
   "$1" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Courier New' /d 'Liberation Mono' /f \
+    >/dev/null 2>&1 || true
+  "$1" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
     >/dev/null 2>&1 || true
   "$2" -w
 }
