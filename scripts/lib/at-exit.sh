@@ -1,10 +1,10 @@
 # shellcheck shell=sh
 # at_exit COMMAND: runs COMMAND (sh code) when the script ends, before the
 # commands given before it (what was set up last is undone first), each
-# whatever the others' outcome. A script that
-# uses at_exit sets no EXIT trap of its own. INT and TERM end the script
-# through the EXIT trap, so that the clean-up runs then too. A subshell
-# inherits the commands: one that calls at_exit runs them all when it ends.
+# whatever the others' outcome. A script that uses at_exit sets no EXIT trap
+# of its own. INT and TERM end the script through the EXIT trap, so that the
+# clean-up runs then too. A subshell inherits the commands: one that calls
+# at_exit runs them all when it ends.
 nv_at_exit=""
 at_exit() {
   nv_at_exit="{ $1

@@ -18,6 +18,13 @@
 
 namespace platform::windows_detail {
 
+// FileDispositionInfoEx and FileRenameInfoEx, which MinGW's headers declare
+// only for Windows 10 1607 and later targets: 21 and 22, right after
+// FileIdExtdDirectoryRestartInfo.
+constexpr auto kFileDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
+constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+static_assert(FileIdExtdDirectoryRestartInfo == 20);
+
 struct FileCalls {
   HANDLE(WINAPI* createFile)
   (LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,

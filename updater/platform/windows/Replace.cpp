@@ -11,9 +11,9 @@
 // The copy gets what CopyFile gives: the contents with the alternate data
 // streams, all but the download mark (DownloadMark.h), and the encryption
 // (CopyFileExW writes the temporary file), the attributes but the read-only
-// one, and the time stamps; and the replaced
-// file's permissions stay, as they do when CopyFile writes over an existing
-// file, where this user may change permissions.
+// one, and the time stamps; and the replaced file's permissions stay, as they
+// do when CopyFile writes over an existing file, where this user may change
+// permissions.
 //
 // Scanners, indexers and backup programs open files for a moment, often with
 // full sharing. So the temporary file is held from the end of its copy to the
@@ -53,6 +53,8 @@ namespace {
 
 using windows_detail::FileCalls;
 using windows_detail::FileCallsInUse;
+using windows_detail::kFileDispositionInfoEx;
+using windows_detail::kFileRenameInfoEx;
 using windows_detail::LocalMemory;
 using windows_detail::UniqueFind;
 using windows_detail::UniqueHandle;
@@ -73,12 +75,6 @@ constexpr int kInUseWaitMs = 1000;
 #ifndef FILE_DISPOSITION_FLAG_POSIX_SEMANTICS
 #define FILE_DISPOSITION_FLAG_POSIX_SEMANTICS 0x00000002
 #endif
-// FileDispositionInfoEx and FileRenameInfoEx, which MinGW's headers declare
-// only for Windows 10 1607 and later targets: 21 and 22, right after
-// FileIdExtdDirectoryRestartInfo.
-constexpr auto kFileDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
-constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
-static_assert(FileIdExtdDirectoryRestartInfo == 20);
 struct DispositionInfoEx {
   DWORD Flags;
 };
@@ -267,9 +263,9 @@ DWORD CreateTempBeside(const Path& to, TempFile& temp) {
 }
 
 // `from` copied by CopyFileExW to a new temporary file beside `to`, with its
-// streams and its encryption, as CopyFile copies. The copy is made visible, with the source's
-// attributes; it is hidden right after, and a killed run's leftover is removed by the next one
-// (RemoveLeftoverTemps).
+// streams and its encryption, as CopyFile copies. The copy is made visible,
+// with the source's attributes; it is hidden right after, and a killed run's
+// leftover is removed by the next one (RemoveLeftoverTemps).
 DWORD CopyToTempBeside(const Path& from, const Path& to, TempFile& temp) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     Path name = temp_name::NewPathBeside(to);

@@ -21,13 +21,12 @@ namespace {
 using platform::Path;
 using platform::windows_detail::FileCalls;
 using platform::windows_detail::FileCallsInUse;
+using platform::windows_detail::kFileRenameInfoEx;
 using platform::windows_detail::ReasonOf;
 using testing_tree::MakeTree;
 using testing_tree::ReadTree;
 using testing_tree::TempFolder;
 using testing_tree::Tree;
-
-constexpr auto kRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
 
 struct Script {
   std::deque<DWORD> deletions;      // the answers to DeleteFileW; then: done
@@ -46,7 +45,7 @@ BOOL WINAPI FakeDeleteFile(LPCWSTR name) {
 // The rename goes by name, so that the name of the file renamed shows.
 BOOL WINAPI RefusePosixRename(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID info,
                               DWORD size) {
-  if (kind != kRenameInfoEx) return ::SetFileInformationByHandle(file, kind, info, size);
+  if (kind != kFileRenameInfoEx) return ::SetFileInformationByHandle(file, kind, info, size);
   ::SetLastError(ERROR_INVALID_PARAMETER);
   return FALSE;
 }

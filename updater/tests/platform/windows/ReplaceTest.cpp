@@ -29,6 +29,7 @@ namespace {
 using platform::Path;
 using platform::windows_detail::FileCalls;
 using platform::windows_detail::FileCallsInUse;
+using platform::windows_detail::kFileRenameInfoEx;
 using platform::windows_detail::ReasonOf;
 using testing_tree::MakeTree;
 using testing_tree::ReadTree;
@@ -38,7 +39,6 @@ using windows_test::AttributesOf;
 using windows_test::MakeWritable;
 using windows_test::SetAttributes;
 
-constexpr auto kRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
 constexpr DWORD kFullSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // What the stand-ins answer, in turn; once a list is used up, the call does
@@ -65,7 +65,7 @@ BOOL Refuse(std::deque<DWORD>& answers) {
 // handle that Wine has, so that the buffer the layer builds is what renames.
 BOOL WINAPI FakeSetFileInformation(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID info,
                                    DWORD size) {
-  if (kind != kRenameInfoEx) return ::SetFileInformationByHandle(file, kind, info, size);
+  if (kind != kFileRenameInfoEx) return ::SetFileInformationByHandle(file, kind, info, size);
   ++script.renameCalls;
   auto* rename = static_cast<FILE_RENAME_INFO*>(info);
   script.renameFlags = rename->Flags;

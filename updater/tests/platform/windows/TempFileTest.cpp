@@ -25,14 +25,13 @@ namespace {
 using platform::Path;
 using platform::windows_detail::FileCalls;
 using platform::windows_detail::FileCallsInUse;
+using platform::windows_detail::kFileDispositionInfoEx;
+using platform::windows_detail::kFileRenameInfoEx;
 using platform::windows_detail::ReasonOf;
 using testing_tree::MakeTree;
 using testing_tree::ReadTree;
 using testing_tree::TempFolder;
 using testing_tree::Tree;
-
-constexpr auto kDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
-constexpr auto kRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
 
 bool IsTempName(const std::wstring& name) { return name.find(L".pravex-") != std::wstring::npos; }
 
@@ -104,7 +103,7 @@ HANDLE WINAPI FakeCreateFile(LPCWSTR name, DWORD access, DWORD share,
 
 // The plain form of a rename or a deletion mark, which Wine has.
 BOOL PlainForm(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID info, DWORD size) {
-  if (kind == kDispositionInfoEx) {
+  if (kind == kFileDispositionInfoEx) {
     FILE_DISPOSITION_INFO plain{(static_cast<const DWORD*>(info)[0] & 1) != 0};
     return ::SetFileInformationByHandle(file, FileDispositionInfo, &plain, sizeof plain);
   }
@@ -116,19 +115,19 @@ BOOL PlainForm(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID info, DWORD s
 
 BOOL WINAPI FakeSetFileInformation(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID info,
                                    DWORD size) {
-  if (kind == kRenameInfoEx) {
+  if (kind == kFileRenameInfoEx) {
     script.attributesAtRename.push_back(AttributesOfHandle(file));
     if (!script.renames.empty()) return Refuse(script.renames);
     return PlainForm(file, kind, info, size);
   }
-  if (kind == kDispositionInfoEx || kind == FileDispositionInfo) {
+  if (kind == kFileDispositionInfoEx || kind == FileDispositionInfo) {
     script.dispositions.push_back(kind);
     script.markedHandle = file;
-    if (kind == kDispositionInfoEx && script.refuseDispositionEx) {
+    if (kind == kFileDispositionInfoEx && script.refuseDispositionEx) {
       ::SetLastError(ERROR_INVALID_PARAMETER);
       return FALSE;
     }
-    if (kind == kDispositionInfoEx) return PlainForm(file, kind, info, size);
+    if (kind == kFileDispositionInfoEx) return PlainForm(file, kind, info, size);
   }
   return ::SetFileInformationByHandle(file, kind, info, size);
 }
@@ -225,27 +224,27 @@ TEST_F(TempFileSeam, AFailureRemovesTheTemporaryFileThroughItsHandle) {
   // file from then on would keep it from being held again, so that case has
   // no scanner.
   const Case cases[] = {
-      {"the rename fails", {ERROR_DISK_FULL}, {}, {}, false, {kDispositionInfoEx}, true},
+      {"the rename fails", {ERROR_DISK_FULL}, {}, {}, false, {kFileDispositionInfoEx}, true},
       {"no POSIX deletion (FAT, older systems)",
        {ERROR_DISK_FULL},
        {},
        {},
        true,
-       {kDispositionInfoEx, FileDispositionInfo},
+       {kFileDispositionInfoEx, FileDispositionInfo},
        true},
       {"the rename by name fails, the file held again",
        {ERROR_NOT_SUPPORTED},
        {ERROR_DISK_FULL},
        {},
        false,
-       {kDispositionInfoEx},
+       {kFileDispositionInfoEx},
        false},
       {"the flush before the rename fails",
        {},
        {},
        {ERROR_IO_DEVICE},
        false,
-       {kDispositionInfoEx},
+       {kFileDispositionInfoEx},
        true},
   };
   for (const Case& c : cases) {
@@ -271,7 +270,7 @@ TEST_F(TempFileSeam, AFailedLogWriteRemovesItsTemporaryFileThroughItsHandle) {
   script.renames = {ERROR_DISK_FULL};
   script.scanOnClose = true;
   EXPECT_FALSE(platform::WriteFileReplacing(dir / "target/a.dll", "log").ok);
-  EXPECT_EQ(script.dispositions, (std::vector<FILE_INFO_BY_HANDLE_CLASS>{kDispositionInfoEx}));
+  EXPECT_EQ(script.dispositions, (std::vector<FILE_INFO_BY_HANDLE_CLASS>{kFileDispositionInfoEx}));
   EXPECT_EQ(script.scanner, INVALID_HANDLE_VALUE);
   EXPECT_EQ(Target(), (Tree{{"a.dll", "old"}}));
 }
