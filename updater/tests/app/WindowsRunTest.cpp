@@ -53,16 +53,23 @@ TEST(WindowsRun, DestinationInUseIsWaitedForWithTheWindowLive) {
     FakePrompts prompts;
     int bandAtAnnounce = -1;
     bool bandMoved = false;
-    QString stateWhileWaiting, stateAfter;
+    bool sawWaiting = false;
+    QString stateAfter;
     const RunResult run =
         RunUpdater(prompts, box.Options(), [&](TFPrincipal& w, const QString& line) {
           const auto* bar = w.findChild<BusyBar*>(QStringLiteral("pbGeral"));
           if (line == "Copiando \"a.dll\"") {
             bandAtAnnounce = bar->BandLeft();
             TFPrincipal* window = &w;
-            QTimer::singleShot(
-                700, &w, [&stateWhileWaiting, window] { stateWhileWaiting = StateText(*window); });
-            QTimer::singleShot(1500, &w, [&holder] {
+            // The panel is looked at all along the hold, not at one moment
+            // that a loaded machine may reach before the first wait.
+            auto* watch = new QTimer(&w);
+            QObject::connect(watch, &QTimer::timeout, &w, [&sawWaiting, window] {
+              if (StateText(*window) == "AGUARDANDO a.dll") sawWaiting = true;
+            });
+            watch->start(50);
+            QTimer::singleShot(1500, &w, [&holder, watch] {
+              watch->stop();
               ::CloseHandle(holder);
               holder = INVALID_HANDLE_VALUE;
             });
@@ -75,7 +82,8 @@ TEST(WindowsRun, DestinationInUseIsWaitedForWithTheWindowLive) {
     if (holder != INVALID_HANDLE_VALUE) ::CloseHandle(holder);
     EXPECT_EQ(run.exitStatus, 0) << sharing;
     EXPECT_TRUE(bandMoved) << "the busy bar stood still while the copy waited; sharing " << sharing;
-    EXPECT_EQ(stateWhileWaiting, "AGUARDANDO a.dll") << sharing;
+    EXPECT_TRUE(sawWaiting) << "the state panel never named the file waited for; sharing "
+                            << sharing;
     EXPECT_EQ(stateAfter, "AGUARDE") << sharing;
     EXPECT_EQ(ReadFile(box.BackOffice() / "a.dll"), "new") << sharing;
   }
