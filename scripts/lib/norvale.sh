@@ -7,8 +7,10 @@
 #   # shellcheck source=scripts/lib/norvale.sh
 #   . "$NV_TOP/scripts/lib/norvale.sh"
 #
-# NV_TOP is then the top of the tree. Every part below only defines
-# functions: sourcing the library starts nothing and changes no setting.
+# NV_TOP is then the top of the tree (a script that CMake configures into a
+# build folder, cmake/wine-run.sh.in, sets it to the tree it came from).
+# Every part below only defines functions: sourcing the library starts
+# nothing and changes no setting.
 #
 #   at-exit.sh     clean-up commands run when the script ends (at_exit)
 #   phase.sh       what a long script does now, with its time so far (phase)
