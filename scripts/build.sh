@@ -9,6 +9,6 @@ NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD"
 cd "$NV_TOP"
 preset=${1:-default}
 [ $# -gt 0 ] && shift
-check_presets build "$NV_BUILD_PRESETS" "$preset"
+check_presets build "$(build_presets)" "$preset"
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" "$@"

@@ -34,8 +34,10 @@
 # Root rights are needed (debootstrap, mount namespaces). NV_DEBIAN_ROOT_CACHE
 # overrides the cache folder (default /var/cache/norvale-debian-root).
 set -eu
-
-here=$(cd "$(dirname "$0")" && pwd)
+NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
+# shellcheck source=scripts/lib/norvale.sh
+. "$NV_TOP/scripts/lib/norvale.sh"
+here=$NV_TOP/scripts
 cache=${NV_DEBIAN_ROOT_CACHE:-/var/cache/norvale-debian-root}
 release=trixie
 keyring=/usr/share/keyrings/debian-archive-keyring.gpg
@@ -139,11 +141,9 @@ build() {
   # What a build killed outright left behind: no other build runs now.
   rm -rf "$cache"/build-*
 
-  started=$(date +%s)
-  phase() { echo "debian-root: [$(( $(date +%s) - started ))s] $*" >&2; }
+  phase_clock debian-root
   work=$(mktemp -d "$cache/build-$hash.XXXXXX")
-  trap 'rm -rf "$work"' EXIT
-  trap 'exit 1' INT TERM
+  at_exit 'rm -rf "$work"'
   new=$work/root
 
   phase "debootstrap --variant=minbase $release (about a minute); cache: $root"

@@ -21,8 +21,10 @@
 #
 # NV_QT_MINGW_CACHE overrides the cache folder (default /var/cache/norvale-qt-mingw).
 set -eu
-
-here=$(cd "$(dirname "$0")" && pwd)
+NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
+# shellcheck source=scripts/lib/norvale.sh
+. "$NV_TOP/scripts/lib/norvale.sh"
+here=$NV_TOP/scripts
 parts=$here/qt-mingw
 cache=${NV_QT_MINGW_CACHE:-/var/cache/norvale-qt-mingw}
 
@@ -69,11 +71,9 @@ if ! flock -n 9; then
 fi
 [ -f "$prefix/.complete" ] && exit 0
 
-started=$(date +%s)
-phase() { echo "qt-mingw: [$(( $(date +%s) - started ))s] $*"; }
-
+phase_clock qt-mingw
 work=$(mktemp -d "$cache/build-$hash.XXXXXX")
-trap 'rm -rf "$work"' EXIT INT TERM
+at_exit 'rm -rf "$work"'
 # Qt is configured for its final folder and installed into a staging copy of that path, which is
 # renamed into place once complete (the same file system, so the rename is atomic).
 stage="$work/stage"
@@ -90,7 +90,7 @@ phase "applying the patches of scripts/qt-mingw/patches/$(echo "$upstream" | cut
 # its second line, as minutes and seconds. (Not in a pipeline: a subshell has no children's
 # times of its own.)
 times >"$work/times"
-awk -v wall=$(( $(date +%s) - started )) 'NR == 2 {
+awk -v wall="$(phase_seconds)" 'NR == 2 {
   cpu = 0
   for (i = 1; i <= 2; i++) { split($i, t, "m"); cpu += t[1] * 60 + t[2] }
   printf "wall_s %d\nprocessor_s %d\n", wall, cpu

@@ -6,7 +6,10 @@
 # leaves the system's own untouched. Runs STATEMENT, or opens isql when none
 # is given.
 set -eu
-top=$(cd "$(dirname "$0")/.." && pwd)
+NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
+# shellcheck source=scripts/lib/norvale.sh
+. "$NV_TOP/scripts/lib/norvale.sh"
+top=$NV_TOP
 build=$top/build/sql
 
 # A build of the library alone, kept apart from the presets' folders.
@@ -16,10 +19,8 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" --target Lumidra LumidraUdr >/dev/null
 
-. "$top/acctfuncs/firebird/sandbox.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/lumidra-sql.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-trap 'exit 130' INT TERM
+at_exit 'rm -rf "$work"'
 fb_sandbox_create "$work/fb" "$build/acctfuncs/libLumidra.so" "$build/acctfuncs/libLumidraUdr.so"
 db=$work/try.fdb
 fb_sandbox_declared "$db" "$top/acctfuncs/sql"

@@ -14,15 +14,17 @@
 # cores): it is not part of ./x test. A second run with the same WORK reuses
 # what the first installed and built. Needs root rights.
 set -eu
-top=$(cd "$(dirname "$0")/.." && pwd)
+NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
+# shellcheck source=scripts/lib/norvale.sh
+. "$NV_TOP/scripts/lib/norvale.sh"
+top=$NV_TOP
 work=${1:-}
 [ $# -gt 0 ] && shift
 if [ -z "$work" ]; then work=$(mktemp -d /var/tmp/norvale-debian13-test.XXXXXX); fi
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
 
-started=$(date +%s)
-phase() { echo "test-debian13: [$(( $(date +%s) - started ))s] $*"; }
+phase_clock test-debian13
 
 base=$("$top/scripts/debian-root.sh" --packages "git ca-certificates" make)
 phase "Debian 13 root: $base; changes and clone in $work"

@@ -10,8 +10,8 @@ NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD"
 . "$NV_TOP/scripts/lib/norvale.sh"
 cd "$NV_TOP" || exit 1
 
-check_presets "x test" "$NV_TEST_PRESETS" "$@" || exit 2
-presets=${*:-$NV_TEST_PRESETS}
+check_presets "x test" "$(test_presets)" "$@" || exit 2
+presets=${*:-$(test_presets)}
 jobs=$(nproc 2>/dev/null || echo 2)
 failed=""
 

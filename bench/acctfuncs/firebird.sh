@@ -14,14 +14,15 @@
 set -eu
 build=$(cd "$1" && pwd)
 FB_VERSION=$2
-top=$(cd "$(dirname "$0")/../.." && pwd)
+NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
+# shellcheck source=scripts/lib/norvale.sh
+. "$NV_TOP/scripts/lib/norvale.sh"
+top=$NV_TOP
 rows=${LUMIDRA_BENCH_ROWS:-1000000}
 runs=${LUMIDRA_BENCH_RUNS:-1}
 library_ns() { awk -v f="$1" '$1 == "library-ns" && $2 == f { print $3 }' "$build/lumidra-bench.txt"; }
-. "$top/acctfuncs/firebird/sandbox.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/lumidra-bench.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-trap 'exit 1' INT TERM
+at_exit 'rm -rf "$work"'
 fb_sandbox_create "$work/fb" "$build/acctfuncs/libLumidra.so" "$build/acctfuncs/libLumidraUdr.so"
 echo
 echo "== Lumidra inside Firebird $FB_VERSION: one embedded session, $rows rows, median of $runs runs"
@@ -95,17 +96,18 @@ awk -v exprs="$work/expressions" '
   /^Elapsed time/ { sub(/^Elapsed time *= */, ""); print current "|" $1 }
 ' "$work/measure.out" >"$work/times"
 
-median() { grep "^$1|" "$work/times" | cut -d'|' -f2 | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-scan=$(median scan)
-upper=$(median UPPER)
-psql=$(median "PSQL cut")
-empty1=$(median "empty UDR 1")
-empty2=$(median "empty UDR 2")
+# median_of NAME: the median of the times of the measure NAME.
+median_of() { grep "^$1|" "$work/times" | cut -d'|' -f2 | median; }
+scan=$(median_of scan)
+upper=$(median_of UPPER)
+psql=$(median_of "PSQL cut")
+empty1=$(median_of "empty UDR 1")
+empty2=$(median_of "empty UDR 2")
 
 printf '%-16s %9s %11s %9s %9s %11s %11s %12s %9s\n' "expression" "seconds" "us per row" "x UPPER" "x PSQL" \
   "call x UPPER" "call x PSQL" "call x empty" "library"
 while IFS='|' read -r name expression; do
-  seconds=$(median "$name")
+  seconds=$(median_of "$name")
   share="" empty=""
   case "$name" in PlnCta*) share=$(library_ns "${name%Udr}") ;; esac
   case "$name" in PlnCtaFormat*) empty=$empty2 ;; PlnCta*) empty=$empty1 ;; esac

@@ -6,12 +6,14 @@
 #     tests (acctfuncs/firebird/firebird4-root.sh, made when missing).
 set -eu
 build=$(cd "$1" && pwd)
-top=$(cd "$(dirname "$0")/../.." && pwd)
+NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
+# shellcheck source=scripts/lib/norvale.sh
+. "$NV_TOP/scripts/lib/norvale.sh"
+top=$NV_TOP
 
 echo "== Lumidra: ns per call against touching the same bytes"
 "$build/bench/acctfuncs/lumidra_bench" --benchmark_color=false | tee "$build/lumidra-bench.txt"
 
-. "$top/acctfuncs/firebird/sandbox.sh"
 host=$(fb_sandbox_find_home)
 "$top/bench/acctfuncs/firebird.sh" "$build" "${host##*/}"
 case "${host##*/}" in

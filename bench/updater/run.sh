@@ -11,7 +11,7 @@ files=${PRAVEX_BENCH_FILES:-20}
 megabytes=${PRAVEX_BENCH_MEGABYTES:-1024}
 work=$(mktemp -d /tmp/pravex-bench-XXXXXX)
 xvfb=""
-trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+at_exit '[ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null; rm -rf "$work"'
 mkdir -m 700 "$work/run"
 export XDG_RUNTIME_DIR="$work/run"
 
@@ -72,7 +72,6 @@ for pair in $(seq "$pairs"); do
 done
 # Columns: Pravex ms, Pravex KiB, bare ms, bare KiB; the median of each column
 # and of the per-pair time ratio.
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 app_ms=$(awk '{ print $1 }' "$work/startup" | median)
 app_kb=$(awk '{ print $2 }' "$work/startup" | median)
 bare_ms=$(awk '{ print $3 }' "$work/startup" | median)

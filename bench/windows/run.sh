@@ -106,7 +106,6 @@ for pair in $(seq "$pairs"); do
   if [ $((pair % 2)) -eq 1 ]; then a=$(pravex_run); e=$(bare_run); else e=$(bare_run); a=$(pravex_run); fi
   echo "$a $e" >>"$work/times"
 done
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 a=$(awk '{ print $1 }' "$work/times" | median)
 e=$(awk '{ print $2 }' "$work/times" | median)
 r=$(awk '{ printf "%.4f\n", $1 / $2 }' "$work/times" | median)

@@ -1,22 +1,29 @@
 # shellcheck shell=sh
-# The test scripts' skip rule and the requirements they check with it.
+# The test scripts' skip rule, the requirements they check with it, and their
+# verdict: each failed check is one line "FAILED [CASE]: WHAT" (CASE: the
+# case at hand, the variable `case`, when the script sets one; "FAILED: WHAT"
+# without), counted in `failures`; `verdict` ends the script by that count.
 
-# Ends the script as skipped (CTest's SKIP_RETURN_CODE 77) with what the
-# machine is missing; under CI=true, where the machine has everything the
-# tests need, the same is a failure.
+# skip [--also-under-ci] REASON...: ends the script as skipped (exit 77,
+# CTest's SKIP_RETURN_CODE) with the line "SKIPPED: REASON". Under CI=true,
+# where the machine has everything the tests need, the same is a failure,
+# unless --also-under-ci: what even that machine may lack (FUSE in a
+# container, a kernel that starts no 32-bit programs, another clang-format).
 skip() {
-  if [ "${CI:-}" = true ]; then
-    echo "FAILED: $* (CI=true: this machine is expected to run the test)"
+  nv_skip_anyway=no
+  [ "$1" = --also-under-ci ] && { nv_skip_anyway=yes; shift; }
+  if [ "${CI:-}" = true ] && [ "$nv_skip_anyway" = no ]; then
+    printf 'FAILED: %s (CI=true: this machine is expected to run the test)\n' "$*"
     exit 1
   fi
-  echo "SKIPPED: $*"
+  printf 'SKIPPED: %s\n' "$*"
   exit 77
 }
 
 # Skips unless every named command is installed.
 require_commands() {
-  for command in "$@"; do
-    command -v "$command" >/dev/null || skip "$command is not installed"
+  for nv_command in "$@"; do
+    command -v "$nv_command" >/dev/null || skip "$nv_command is not installed"
   done
 }
 
@@ -29,15 +36,38 @@ require_private_mounts() {
 # Whether this process may be the root of a user namespace of its own, in
 # which root's override of permissions does not hold. When it may not, the
 # case at hand ($case) is passed over and said to be skipped; under CI=true
-# that is a failure of the script (fail=1).
+# that is a failed check.
 may_be_namespace_root() {
   unshare -U -r true 2>/dev/null && return 0
   if [ "${CI:-}" = true ]; then
-    echo "FAILED [${case:-}]: unshare -U refused (CI=true: this machine is expected to run it)"
-    # shellcheck disable=SC2034 # the calling script's verdict
-    fail=1
+    fail "unshare -U refused (CI=true: this machine is expected to run it)"
   else
     echo "SKIPPED [${case:-}]: unshare -U refused (a user namespace)"
   fi
   return 1
+}
+
+# fail WHAT...: one failed check, said (as it is: printf, not echo, which
+# would read the backslashes of a Windows path) and counted.
+fail() {
+  if [ -n "${case:-}" ]; then printf 'FAILED [%s]: %s\n' "$case" "$*"; else printf 'FAILED: %s\n' "$*"; fi
+  failures=$((${failures:-0} + 1))
+}
+
+# check CONDITION: CONDITION (sh code, run by eval where check is called, so
+# that it reads the script's variables as they are then) must hold; it is
+# the check's text when it does not.
+check() {
+  eval "$1" || fail "$1"
+}
+
+# verdict SUMMARY...: ends the script: with status 1 and the number of
+# failed checks when there were any, else with status 0 and SUMMARY.
+verdict() {
+  if [ "${failures:-0}" -ne 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+  fi
+  printf '%s\n' "$*"
+  exit 0
 }

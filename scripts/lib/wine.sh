@@ -35,13 +35,17 @@ wine_environment() {
   export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES LC_ALL
 }
 
-# Creates the Wine prefix WINEPREFIX once, with the window's fonts: a new
+# make_wine_prefix WINE WINESERVER: the one way every Wine prefix of the
+# project is made (the test scripts', the demos', the benchmark's, and the
+# build's own, which wine-run --start makes for the gtest suites). Creates the
+# Wine prefix WINEPREFIX once, with the window's fonts: a new
 # prefix does not list Wine's own Tahoma, and Wine has no Courier New, for
 # which Liberation Mono, made to its metrics, stands in as on Linux; Qt would
 # fall back to a serif face for both. A program that crashes gets no crash
 # dialog, which nobody would answer on a test's display: Wine's debugger
 # writes the backtrace to the program's error output and the program ends.
-# WINE and WINESERVER are the programs.
+# A new prefix is written out completely only when its server ends: every
+# program and server started here has ended when it returns.
 make_wine_prefix() {
   [ -f "$WINEPREFIX/system.reg" ] && return 0
   echo "==> creating the Wine prefix $WINEPREFIX"

@@ -10,13 +10,15 @@
 # the project's own (cmake/mingw-w64-x86_64.cmake), copied into WORK so that
 # nothing of the finished Qt points into a checkout.
 set -eu
-here=$(cd "$(dirname "$0")" && pwd)
-top=$(cd "$here/../.." && pwd)
+NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
+# shellcheck source=scripts/lib/norvale.sh
+. "$NV_TOP/scripts/lib/norvale.sh"
+here=$NV_TOP/scripts/qt-mingw
+top=$NV_TOP
 [ $# -eq 5 ] || { echo "usage: scripts/qt-mingw/build.sh SRC WORK PREFIX STAGE VERSION" >&2; exit 2; }
 src=$1 work=$2 prefix=$3 stage=$4 version=$5
 jobs=$(nproc 2>/dev/null || echo 2)
-started=$(date +%s)
-phase() { echo "qt-mingw: [$(( $(date +%s) - started ))s] $*"; }
+phase_clock qt-mingw
 
 mkdir -p "$work/cmake" "$work/build"
 cp "$top/cmake/mingw-w64.cmake" "$top/cmake/mingw-w64-x86_64.cmake" "$work/cmake/"

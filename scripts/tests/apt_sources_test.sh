@@ -4,26 +4,28 @@
 # or a warning (apt only reads them here; nothing is downloaded).
 #   apt_sources_test.sh SCRIPTS_DIR
 set -eu
+NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
+# shellcheck source=scripts/lib/norvale.sh
+. "$NV_TOP/scripts/lib/norvale.sh"
 script=$1/apt-sources.sh
 work=$(mktemp -d "${TMPDIR:-/tmp}/apt-sources.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+at_exit 'rm -rf "$work"'
 key=/usr/share/keyrings/debian-archive-keyring.gpg
-failures=0
 
-# check NAME EXPECTED: runs the script on $work/NAME/etc.
-check() {
+# gives NAME EXPECTED: the script run on $work/NAME/etc must write EXPECTED.
+gives() {
   out=$work/$1/sources
   mkdir -p "$out" "$work/$1/lists/partial" "$work/$1/cache"
   "$script" "$work/$1/etc" "$out/debian.sources"
   if [ "$(cat "$out/debian.sources")" != "$2" ]; then
-    echo "FAILED: $1 gave:"; cat "$out/debian.sources"; echo "expected:"; echo "$2"
-    failures=$((failures + 1)); return
+    fail "$1 gave:"; cat "$out/debian.sources"; echo "expected:"; echo "$2"
+    return
   fi
   apt-get -q -o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$out" \
     -o Dir::State::Lists="$work/$1/lists" -o Dir::Cache="$work/$1/cache" \
     indextargets >/dev/null 2>"$work/$1/apt.log" || true
   if [ -s "$work/$1/apt.log" ]; then
-    echo "FAILED: apt on $1's entries said:"; cat "$work/$1/apt.log"; failures=$((failures + 1)); return
+    fail "apt on $1's entries said:"; cat "$work/$1/apt.log"; return
   fi
   echo "ok: $1"
 }
@@ -40,7 +42,7 @@ Suites: bookworm bookworm-updates
 Components: main
 Signed-By: $key
 SOURCES
-check twice "Types: deb-src
+gives twice "Types: deb-src
 URIs: http://deb.example/debian
 Suites: bookworm
 Components: main
@@ -67,10 +69,10 @@ Suites: bookworm
 Components: main
 Enabled: no
 SOURCES
-check mixed "Types: deb-src
+gives mixed "Types: deb-src
 URIs: http://deb.example/debian
 Suites: bookworm
 Components: main contrib non-free
 Signed-By: $key"
 
-[ "$failures" -eq 0 ] || exit 1
+verdict "apt-sources: every configuration as expected"

@@ -5,16 +5,18 @@
 # constructs differently, so with another one (or none) the check is skipped.
 #   format_test.sh SOURCE_DIR
 set -eu
+NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
+# shellcheck source=scripts/lib/norvale.sh
+. "$NV_TOP/scripts/lib/norvale.sh"
 cd "$1"
 wanted=$(sed -n 's/.*Formatted with .*clang-format \([0-9][0-9]*\).*/\1/p' .clang-format)
 have=$(clang-format --version 2>/dev/null | sed -n 's/.*clang-format version \([0-9][0-9]*\).*/\1/p')
 if [ "$have" != "$wanted" ]; then
-  echo "skipped: the tree is formatted with clang-format $wanted; this machine has ${have:-none}"
-  exit 77
+  skip --also-under-ci "the tree is formatted with clang-format $wanted; this machine has ${have:-none}"
 fi
 files=$(find acctfuncs updater bench cmake -name '*.cpp' -o -name '*.h' | sort)
 log=$(mktemp "${TMPDIR:-/tmp}/format.XXXXXX")
-trap 'rm -f "$log"' EXIT
+at_exit 'rm -f "$log"'
 # shellcheck disable=SC2086 # the file names are the tree's own, without blanks
 if ! clang-format --dry-run --Werror $files 2>"$log"; then
   grep 'error:' "$log" | sed 's/:[0-9]*:[0-9]*: error:.*//' | sort -u | sed 's/^/not formatted: /'

@@ -6,11 +6,12 @@
 # not apply exactly or on a version that has no patches.
 #   qt_mingw_parts_test.sh SCRIPTS_DIR
 set -eu
+NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
+# shellcheck source=scripts/lib/norvale.sh
+. "$NV_TOP/scripts/lib/norvale.sh"
 parts=$1/qt-mingw
 work=$(mktemp -d "${TMPDIR:-/tmp}/qt-mingw-parts.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+at_exit 'rm -rf "$work"'
 
 mkdir -p "$work/qt-mingw/patches/6.4"
 cp "$parts/options.sh" "$parts/patches.sh" "$work/qt-mingw/"
@@ -24,9 +25,9 @@ cat >"$work/qt-mingw/configure-options.txt" <<'OPTIONS'
 -no-feature-*glob             # a pattern character stays as it is
 OPTIONS
 touch "$work/-no-feature-baitglob"  # a file the pattern would match, were it expanded
-for case in "6.4.2|-release -nomake examples -nomake tests -no-direct2d -no-feature-directwrite -no-feature-*glob" \
+for row in "6.4.2|-release -nomake examples -nomake tests -no-direct2d -no-feature-directwrite -no-feature-*glob" \
             "6.8.2|-release -nomake examples -nomake tests -no-feature-*glob"; do
-  version=${case%%|*} expected=${case#*|}
+  version=${row%%|*} expected=${row#*|}
   got=$(cd "$work" && "$work/qt-mingw/options.sh" "$version" | tr '\n' ' ')
   [ "$got" = "$expected " ] || fail "options for $version: [$got], expected [$expected ]"
 done
@@ -98,5 +99,4 @@ six
 seven
 TREE
 
-[ $failures -eq 0 ] && echo "qt-mingw parts: all cases passed"
-exit $failures
+verdict "qt-mingw parts: all cases passed"

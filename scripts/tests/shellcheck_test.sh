@@ -1,7 +1,10 @@
 #!/bin/sh
-# Fails when a shell script of the tree (x, and every *.sh: the scripts, the
-# library, the test scripts, the benchmarks' runners) has a finding, with the
-# checks .shellcheckrc leaves on, and names the command that shows them.
+# Fails when a shell script of the tree has a finding, with the checks
+# .shellcheckrc leaves on, and names the command that shows them. The shell
+# scripts: every *.sh (the scripts, the library, the test scripts, the
+# benchmarks' runners), every other file of the tree that starts with a sh
+# shebang (x, .ci/run), and every *.sh.in template as CMake configures it,
+# each @NAME@ made a path (the tree's own for CMAKE_SOURCE_DIR).
 # usage: shellcheck_test.sh SOURCE_DIR     (exit 77: skipped, no shellcheck)
 set -eu
 NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
@@ -9,11 +12,28 @@ NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD"
 . "$NV_TOP/scripts/lib/norvale.sh"
 cd "$1"
 require_commands shellcheck
-# The build folders hold no script of the tree's own.
-files=$(find . -path ./build -prune -o -path ./.git -prune -o -name '*.sh' -type f -print | sort)
+work=$(mktemp -d "${TMPDIR:-/tmp}/shellcheck-test.XXXXXX")
+at_exit 'rm -rf "$work"'
+
+# The tree's files (the build folders hold none of its own) matching the
+# find(1) tests given.
+tree() { find . -path ./build -prune -o -path ./.git -prune -o -type f "$@" -print | sort; }
+scripts=$(tree -name '*.sh')
+for file in $(tree ! -name '*.sh' ! -name '*.in'); do
+  head -n 1 "$file" | grep -q '^#!/bin/\(ba\)\{0,1\}sh' && scripts="$scripts $file"
+done
+# The templates as configured, beside a copy of .shellcheckrc: the checks
+# are looked for in the checked file's folder.
+cp .shellcheckrc "$work/"
+for template in $(tree -name '*.sh.in'); do
+  configured=$work/$(basename "$template" .in)
+  sed -e "s|@CMAKE_SOURCE_DIR@|$PWD|g" -e 's|@\([A-Za-z0-9_]*\)@|/configured/\1|g' "$template" >"$configured"
+  scripts="$scripts $configured"
+done
+
 # shellcheck disable=SC2086 # the file names are the tree's own, without blanks
-if ! shellcheck -x x $files; then
-  echo "to see them again: (cd $1 && shellcheck -x x \$(git ls-files '*.sh'))"
+if ! shellcheck -x $scripts; then
+  echo "to see them again: (cd $1 && scripts/tests/shellcheck_test.sh .)"
   exit 1
 fi
 echo "every shell script is shellcheck clean ($(shellcheck --version | sed -n 's/^version: //p'))"

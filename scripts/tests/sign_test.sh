@@ -13,20 +13,16 @@
 #
 # OUT_DIR receives the signed files of the zips, for the tests that run them.
 set -eu
+NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
+# shellcheck source=scripts/lib/norvale.sh
+. "$NV_TOP/scripts/lib/norvale.sh"
 build=$(cd "$1" && pwd) out=$2; shift 2
 rm -rf "$out"
 
-for command in openssl osslsigncode; do
-  if ! command -v "$command" >/dev/null; then
-    [ "${CI:-}" = true ] && { echo "FAILED: $command is not installed (CI=true)"; exit 1; }
-    echo "SKIPPED: $command is not installed"; exit 77
-  fi
-done
+require_commands openssl osslsigncode
 unset NV_SIGN_PKCS12 NV_SIGN_PASSWORD_FILE NV_SIGN_TIMESTAMP_URL
 work=$(mktemp -d "${TMPDIR:-/tmp}/sign-test.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAILED [$case]: $1"; failures=$((failures + 1)); }
+at_exit 'rm -rf "$work"'
 
 # The throwaway key: a certificate for code signing, and its PKCS#12 file
 # under a password that only the password file holds.
@@ -131,5 +127,4 @@ no-pkcs12-file|NV_SIGN_PKCS12 names no file|NV_SIGN_PKCS12=$work/missing.p12 NV_
 time-stamp-refused|RFC 3161|$key NV_SIGN_TIMESTAMP_URL=http://127.0.0.1:9/ http_proxy= https_proxy= HTTP_PROXY= HTTPS_PROXY=
 EOF
 
-[ "$failures" -eq 0 ] || exit 1
-echo "signed and verified: $(cd "$out" && printf '%s ' *)"
+verdict "signed and verified: $(cd "$out" 2>/dev/null && printf '%s ' *)"

@@ -1,9 +1,10 @@
 #!/bin/sh
-# ./x test and ./x build as a newcomer calls them, with cmake, ctest and
-# dpkg-query replaced on the PATH by stand-ins that record their command
-# lines (dpkg-query finds every package installed, so nothing is installed):
-# each case must end with its exit status, say what it must, and run exactly
-# the CMake and CTest commands of the presets it was given, in their order.
+# ./x test, ./x build and ./x help as a newcomer calls them, with cmake,
+# ctest and dpkg-query replaced on the PATH by stand-ins that record their
+# command lines (dpkg-query finds every package installed, so nothing is
+# installed): each case must end with its exit status, say what it must, and
+# run exactly the CMake and CTest commands of the presets it was given, in
+# their order.
 # usage: x_test.sh SOURCE_DIR
 set -eu
 NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
@@ -23,7 +24,6 @@ EOF2
   chmod +x "$work/bin/$command"
 done
 
-failures=0
 # Each case: the arguments of ./x, its exit status, a text its output must
 # hold (or -), and the CMake and CTest commands it must run, separated by
 # ";" (ctest's -j N written -j N).
@@ -38,8 +38,7 @@ while IFS='|' read -r arguments want output calls; do
   [ "$output" = - ] || grep -qF -- "$output" "$work/out" || problem="$problem; no \"$output\" in the output"
   [ "$ran" = "$calls" ] || problem="$problem; ran [$ran], not [$calls]"
   if [ -n "$problem" ]; then
-    echo "FAILED: ./x $arguments: ${problem#; }"; sed 's/^/    /' "$work/out"
-    failures=$((failures + 1))
+    fail "./x $arguments: ${problem#; }"; sed 's/^/    /' "$work/out"
   else
     echo "ok: ./x $arguments"
   fi
@@ -51,6 +50,8 @@ test bench|2|the known ones: asan tsan fuzz mingw mingw32 ci|
 test tsan ci|0|-|cmake --preset tsan;cmake --build --preset tsan -- -k 0;ctest --preset tsan -j N --no-tests=error;cmake --preset ci;cmake --build --preset ci -- -k 0;ctest --preset ci -j N --no-tests=error
 build ci --target Pravex -- -j3|0|-|cmake --preset ci;cmake --build --preset ci --target Pravex -- -j3
 build|0|-|cmake --preset default;cmake --build --preset default
+help|0|    asan tsan fuzz mingw mingw32 ci|
+help|0|    default ci asan tsan fuzz bench mingw mingw32|
 CASES
 
-[ "$failures" -eq 0 ] || exit 1
+verdict "x: every call as expected"

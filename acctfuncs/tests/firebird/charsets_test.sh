@@ -8,14 +8,14 @@
 #
 # usage: charsets_test.sh FIREBIRD_VERSION LIBRARY UDR_MODULE ACCTFUNCS_SOURCE_DIR CASES_SQL_PROGRAM
 set -eu
-# shellcheck disable=SC2034 # FB_VERSION: read by sandbox.sh
+# shellcheck disable=SC2034 # FB_VERSION: read by the library's firebird.sh
 FB_VERSION=$1 library=$2 udr_module=$3 source_dir=$4 cases_sql=$5
-# shellcheck source=acctfuncs/firebird/sandbox.sh
-. "$source_dir/firebird/sandbox.sh"
+NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
+# shellcheck source=scripts/lib/norvale.sh
+. "$NV_TOP/scripts/lib/norvale.sh"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/lumidra-charsets.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-trap 'exit 1' INT TERM
+at_exit 'rm -rf "$work"'
 fb_sandbox_create "$work/fb" "$library" "$udr_module"
 
 # What each database (first word) and connection (second) gives: the verdict
@@ -34,9 +34,8 @@ in_connection() {
   if [ "$1" = UTF8 ]; then iconv -f WINDOWS-1252 -t UTF-8; else cat; fi
 }
 
-failures=0
 report() { # report NAME GOT EXPECTED
-  if [ "$2" = "$3" ]; then echo "ok: $1: $2"; else echo "FAILED: $1: got '$2', expected '$3'"; failures=$((failures + 1)); fi
+  if [ "$2" = "$3" ]; then echo "ok: $1: $2"; else fail "$1: got '$2', expected '$3'"; fi
 }
 
 for database in NONE WIN1252 UTF8; do
@@ -78,4 +77,4 @@ SELECT PlnCtaMain$form(CODE) FROM LONG_CODES$form;\n" "$over" |
   report "a UTF8 column of 58 characters in 112 bytes, PlnCtaMain$form" "$got" "SQLSTATE = 22001"
 done
 
-[ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
+verdict "charsets: every database and connection as expected"

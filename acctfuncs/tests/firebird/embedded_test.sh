@@ -13,25 +13,23 @@
 set -eu
 FB_VERSION=$1 library=$2 udr_module=$3 source_dir=$4 cases_sql=$5 check_sql=$6
 generated=100000
-# shellcheck source=acctfuncs/firebird/sandbox.sh
-. "$source_dir/firebird/sandbox.sh"
+NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
+# shellcheck source=scripts/lib/norvale.sh
+. "$NV_TOP/scripts/lib/norvale.sh"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/lumidra-embedded.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-trap 'exit 1' INT TERM
+at_exit 'rm -rf "$work"'
 fb_sandbox_create "$work/fb" "$library" "$udr_module"
 db=$work/cases.fdb
 fb_sandbox_declared "$db" "$source_dir/sql"
 
-failures=0
 # expect NAME PATTERN SQL: runs SQL and fails unless its output matches PATTERN.
 expect() {
   output=$(printf '%s\n' "$3" | fb_isql "$db" 2>&1 || true)
   if printf '%s\n' "$output" | grep -q -- "$2"; then
     echo "ok: $1"
   else
-    echo "FAILED: $1; isql said:"; printf '%s\n' "$output"
-    failures=$((failures + 1))
+    fail "$1; isql said:"; printf '%s\n' "$output"
   fi
 }
 
@@ -115,4 +113,4 @@ SELECT CASE WHEN V.FORMATTED = '1.02.003' AND V.PARENT = '1.02' AND P.ROOT = '7'
        AND RDB\$FUNCTION_NAME IN ('PLNCTAFORMAT', 'PLNCTAMAIN', 'PLNCTAROOT')) = 3
   THEN 'SWITCHED' END FROM ACCOUNT_PARTS V CROSS JOIN ACCOUNT_ROOT P;"
 
-[ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
+verdict "embedded: every check held"

@@ -11,15 +11,18 @@
 set -eu
 FB_VERSION=$1 library=$2 udr_module=$3 source_dir=$4 cases_sql=$5 free_port=$6
 generated=100000
-# shellcheck source=acctfuncs/firebird/sandbox.sh
-. "$source_dir/firebird/sandbox.sh"
+NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
+# shellcheck source=scripts/lib/norvale.sh
+. "$NV_TOP/scripts/lib/norvale.sh"
 
 connections=8
 repeats=200
 password=lumidra
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/lumidra-server.XXXXXX")
+at_exit 'rm -rf "$work"'
 server=""
+# shellcheck disable=SC2317 # run at the end (at_exit)
 stop_server() {
   [ -n "$server" ] || return 0
   kill -TERM "$server" 2>/dev/null || true
@@ -34,8 +37,7 @@ stop_server() {
   wait "$server" 2>/dev/null || true
   server=""
 }
-trap 'stop_server; rm -rf "$work"' EXIT
-trap 'exit 1' INT TERM
+at_exit stop_server
 
 fb_sandbox_create "$work/fb" "$library" "$udr_module"
 port=$("$free_port")
@@ -106,14 +108,12 @@ for n in $(seq "$connections"); do
 done
 for client in $clients; do wait "$client" || true; done
 
-failures=0
 for n in $(seq "$connections"); do
   if grep -q "ALL CASES HOLD" "$work/client$n.out" && grep -q "THE FORMS AGREE" "$work/client$n.out"; then
     echo "ok: connection $n"
   else
-    echo "FAILED: connection $n; isql said:"; cat "$work/client$n.out"
-    failures=$((failures + 1))
+    fail "connection $n; isql said:"; cat "$work/client$n.out"
   fi
 done
 kill -0 "$server" 2>/dev/null || { echo "the server died"; cat "$work/server.log"; exit 1; }
-[ "$failures" -eq 0 ] || { echo "$failures connection(s) failed"; exit 1; }
+verdict "server: every connection checked every case"

@@ -9,10 +9,13 @@
 # usage: server_version_test.sh ACCTFUNCS_SOURCE_DIR [ADMINDIR=VERSION]...
 #   VERSION "none": the detection must fail
 set -eu
+NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
+# shellcheck source=scripts/lib/norvale.sh
+. "$NV_TOP/scripts/lib/norvale.sh"
 detect=$1/cmake/FirebirdServerVersion.cmake
 shift
 work=$(mktemp -d "${TMPDIR:-/tmp}/lumidra-server-version.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+at_exit 'rm -rf "$work"'
 
 # database NAME PACKAGE=STATUS...: a dpkg database holding those packages.
 database() {
@@ -40,15 +43,13 @@ set -- \
   "$(database none libfbclient2=installed firebird3.0-common=installed)=none" \
   "$@"
 
-failures=0
 for entry in "$@"; do
   admindir=${entry%=*} expected=${entry##*=}
   if got=$(cmake -DADMINDIR="$admindir" -P "$detect" 2>"$work/error"); then :; else got=none; fi
   if [ "$got" = "$expected" ]; then
     echo "ok: $admindir gives $expected"
   else
-    echo "FAILED: $admindir gives $got, not $expected"; cat "$work/error"
-    failures=$((failures + 1))
+    fail "$admindir gives $got, not $expected"; cat "$work/error"
   fi
 done
-[ "$failures" -eq 0 ]
+verdict "server version: every database as expected"

@@ -5,11 +5,14 @@
 # of the build's architecture.
 #   check_zip.sh BUILD_DIR OBJDUMP ARCH     (ARCH: win32 or win64)
 set -eu
+NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
+# shellcheck source=scripts/lib/norvale.sh
+. "$NV_TOP/scripts/lib/norvale.sh"
 build=$1
 objdump=$2
 arch=$3
 work=$(mktemp -d "${TMPDIR:-/tmp}/lumidra-zip.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+at_exit 'rm -rf "$work"'
 
 (cd "$work" && cpack -G ZIP --config "$build/CPackConfig.cmake" -B "$work/cpack" >"$work/cpack.log" 2>&1) ||
   { cat "$work/cpack.log"; exit 1; }
@@ -17,9 +20,6 @@ zip=$(ls "$work"/cpack/lumidra-*-"$arch".zip 2>/dev/null) || { echo "no lumidra-
 mkdir "$work/x"
 (cd "$work/x" && cmake -E tar xf "$zip")
 top=$(basename "$zip" .zip)
-
-failures=0
-fail() { echo "FAILED: $1"; failures=$((failures + 1)); }
 
 listed=$(cd "$work/x/$top" && find . -type f | sed 's|^\./||' | sort)
 expected=$(printf '%s\n' Lumidra.dll LumidraUdr.dll README.md sql/check.sql sql/declare-udr.sql sql/declare.sql \
@@ -35,4 +35,4 @@ for dll in Lumidra.dll LumidraUdr.dll; do
   if "$objdump" -h "$file" | grep -q '\.debug'; then fail "$dll keeps debug sections"; fi
   echo "$(basename "$zip"): $dll $(wc -c <"$file") bytes"
 done
-[ "$failures" -eq 0 ] || exit 1
+verdict "$(basename "$zip"): as expected"

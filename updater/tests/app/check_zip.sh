@@ -6,9 +6,12 @@
 # sha256sum's and match the other two files.
 #   check_zip.sh BUILD_DIR VERSION PRAVEX_EXE ARCH     (ARCH: win64)
 set -eu
+NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
+# shellcheck source=scripts/lib/norvale.sh
+. "$NV_TOP/scripts/lib/norvale.sh"
 build=$1 version=$2 exe=$3 arch=$4
 work=$(mktemp -d "${TMPDIR:-/tmp}/pravex-zip.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+at_exit 'rm -rf "$work"'
 unset NV_SIGN_PKCS12 NV_SIGN_PASSWORD_FILE NV_SIGN_TIMESTAMP_URL
 
 (cd "$work" && cpack --config "$build/CPackConfig-Pravex.cmake" -B "$work/cpack" >"$work/cpack.log" 2>&1) ||
@@ -18,9 +21,6 @@ top=pravex-$version-$arch
 mkdir "$work/x"
 (cd "$work/x" && cmake -E tar xf "$work/cpack/$top.zip")
 dir=$work/x/$top
-
-failures=0
-fail() { echo "FAILED: $1"; failures=$((failures + 1)); }
 
 listed=$(cd "$dir" && find . -type f | sed 's|^\./||' | sort)
 [ "$listed" = "$(printf '%s\n' LEIA-ME.txt Pravex.exe SHA256SUMS)" ] ||
@@ -49,5 +49,4 @@ if [ -f "$dir/SHA256SUMS" ]; then
     fail "sha256sum -c SHA256SUMS: $(cat "$work/sums.log")"
 fi
 
-[ "$failures" -eq 0 ] || exit 1
-echo "$top.zip: Pravex.exe $(wc -c <"$dir/Pravex.exe") bytes, LEIA-ME.txt, SHA256SUMS"
+verdict "$top.zip: Pravex.exe $(wc -c 2>/dev/null <"$dir/Pravex.exe") bytes, LEIA-ME.txt, SHA256SUMS"

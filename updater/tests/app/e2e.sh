@@ -69,15 +69,13 @@ run_case() {
     done
     if kill -0 $pid 2>/dev/null; then
       kill -KILL $pid
-      echo "FAILED: case $5: Pravex did not end within $3 s"
+      echo "FAILED [$5]: Pravex did not end within $3 s"
       exit 124
     fi
     wait $pid
   ' sh "$mnt" "$release/Pravex" "$limit" "$title" "$case" "$answers" || status=$?
 }
 
-fail=0
-check() { if ! eval "$1"; then echo "FAILED: case $case: $1"; fail=1; fi; }
 # The saved log as text.
 log_text() { rtf_log_text "$mnt/c/atu.txt"; }
 # The seconds from the log's "Início" time to its "Fim" time: times of day to
@@ -146,5 +144,4 @@ check '[ "$status" -eq 2 ]'
 check '[ ! -e "$mnt/c/Norvale" ]'
 check '[ ! -e "$mnt/c/atu.txt" ] && [ ! -e "$mnt/d/atu.txt" ]'
 
-[ $fail -eq 0 ] && echo "e2e: exit statuses 0, 1 and 2 as expected"
-exit $fail
+verdict "e2e: exit statuses 0, 1 and 2 as expected"

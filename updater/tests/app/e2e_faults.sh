@@ -24,9 +24,6 @@ require_private_mounts
 export LC_ALL=C.UTF-8
 desktop_session pravex-faults
 
-fail=0
-check() { if ! eval "$1"; then echo "FAILED [$case]: $1"; fail=1; fi; }
-
 # A case folder: its own mnt with the release on D: and the installation on C:.
 new_case() {
   case=$1
@@ -262,5 +259,4 @@ if may_be_namespace_root; then
 fi
 chmod 0755 "$release/dlls"
 
-[ $fail -eq 0 ] && echo "e2e faults: every case held"
-exit $fail
+verdict "e2e faults: every case held"

@@ -42,9 +42,6 @@ log_file=$drive_c/atu.txt
 release=$release_drive/Release
 rm -rf "$shots"; mkdir -p "$shots"
 
-fail=0
-check() { if ! eval "$1"; then echo "FAILED [$case]: $1"; fail=1; fi; }
-
 # Lays out a new release with the program in it, and removes the previous
 # case's installation and log.
 new_case() {
@@ -88,7 +85,7 @@ start() {
   # shellcheck disable=SC2086 # the runner's words
   ${2:-} "$wine" "${1:-D:\Release\Pravex.exe}" >"$work/out" 2>&1 &
   pid=$!
-  answer "$title\$" 30 || { echo "FAILED [$case]: the window did not show"; fail=1; }
+  answer "$title\$" 30 || fail "the window did not show"
 }
 # finish: answers the summary box once the log is saved, and collects the status.
 finish() {
@@ -101,7 +98,7 @@ wait_status() {
   status=0
   for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
   if kill -0 "$pid" 2>/dev/null; then
-    echo "FAILED [$case]: the program did not end"; fail=1; kill "$pid" 2>/dev/null || true
+    fail "the program did not end"; kill "$pid" 2>/dev/null || true
   fi
   wait "$pid" || status=$?
 }
@@ -170,9 +167,9 @@ new_case chosen
 mkdir -p "$drive_c/Instalacao" "$release/dlls"
 echo "a" >"$release/a.dll"
 start
-answer "$title\$" 20 Return || { echo "FAILED [$case]: no message box"; fail=1; }
+answer "$title\$" 20 Return || fail "no message box"
 shot=folder-dialog
-answer "." 20 Right I n s t Return || { echo "FAILED [$case]: no folder dialog"; fail=1; }
+answer "." 20 Right I n s t Return || fail "no folder dialog"
 finish
 check '[ "$status" -eq 0 ]'
 check '[ "$(cat "$drive_c/Instalacao/a.dll" 2>/dev/null)" = "a" ]'
@@ -183,9 +180,9 @@ check 'log_lines | grep -qx "\"a.dll\" copiado"'
 new_case cancel
 echo "a" >"$release/a.dll"
 start
-answer "$title\$" 20 Return || { echo "FAILED [$case]: no message box"; fail=1; }
-answer "." 20 Escape || { echo "FAILED [$case]: no folder dialog"; fail=1; }
-answer "$title\$" 20 Return || { echo "FAILED [$case]: no message after the cancel"; fail=1; }
+answer "$title\$" 20 Return || fail "no message box"
+answer "." 20 Escape || fail "no folder dialog"
+answer "$title\$" 20 Return || fail "no message after the cancel"
 wait_status
 check '[ "$status" -eq 2 ]'
 check '[ ! -e "$drive_c/atu.txt" ] && [ ! -e "$release_drive/atu.txt" ]'
@@ -340,5 +337,4 @@ if may_be_namespace_root; then
 fi
 chmod 0755 "$release/dlls"
 
-[ $fail -eq 0 ] && echo "wine e2e: every case passed; screenshots in $shots"
-exit $fail
+verdict "wine e2e: every case passed; screenshots in $shots"

@@ -17,8 +17,7 @@ NV_TOP=$(cd "$here" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do
 require_commands Xvfb xdotool fusermount3
 # A machine without FUSE (a container without /dev/fuse, or one that may not
 # mount it) cannot make the share: skipped, also under CI=true.
-no_fuse() { echo "SKIPPED: $*"; exit 77; }
-[ -c /dev/fuse ] || no_fuse "/dev/fuse is missing (FUSE)"
+[ -c /dev/fuse ] || skip --also-under-ci "/dev/fuse is missing (FUSE)"
 /usr/bin/python3 -c 'import fusepy' 2>/dev/null || skip "python3-fusepy is not installed"
 
 wine_environment "$prefix"
@@ -40,7 +39,7 @@ for name in a b c; do echo "new $name" >"$work/release/Release/$name.dll"; done
 # shellcheck disable=SC2034 # read by the clean-up (at_exit)
 share_pid=$!
 for _ in $(seq 50); do [ -f "$work/share/Release/Pravex.exe" ] && break; sleep 0.1; done
-[ -f "$work/share/Release/Pravex.exe" ] || { cat "$work/share.log"; no_fuse "the FUSE folder did not mount"; }
+[ -f "$work/share/Release/Pravex.exe" ] || { cat "$work/share.log"; skip --also-under-ci "the FUSE folder did not mount"; }
 
 make_wine_prefix "$wine" "$server"
 "$server" -p </dev/null >/dev/null 2>&1
@@ -85,18 +84,15 @@ status=0
 kill -0 "$pid" 2>/dev/null && { kill "$pid"; echo "FAILED: the program did not end"; }
 wait "$pid" || status=$?
 
-fail=0
-failed() { printf 'FAILED: %s\n' "$*"; fail=1; }
-grep -q "stalling the read of /Release/b.dll" "$work/share.log" || failed "the read of b.dll never stalled"
-[ "$probe_status" -eq 0 ] || failed "IsHungAppWindow said yes, or asked nothing (status $probe_status)"
-[ "$status" -eq 0 ] || failed "exit status $status, not 0"
+grep -q "stalling the read of /Release/b.dll" "$work/share.log" || fail "the read of b.dll never stalled"
+[ "$probe_status" -eq 0 ] || fail "IsHungAppWindow said yes, or asked nothing (status $probe_status)"
+[ "$status" -eq 0 ] || fail "exit status $status, not 0"
 for name in a b c; do
-  [ "$(cat "$target/$name.dll" 2>/dev/null)" = "new $name" ] || failed "$name.dll not installed"
+  [ "$(cat "$target/$name.dll" 2>/dev/null)" = "new $name" ] || fail "$name.dll not installed"
 done
-head -c 6 "$prefix/drive_c/atu.txt" 2>/dev/null | grep -q '{.rtf1' || failed "no log in C:\\atu.txt"
-if [ "$fail" -ne 0 ]; then
+head -c 6 "$prefix/drive_c/atu.txt" 2>/dev/null | grep -q '{.rtf1' || fail "no log in C:\\atu.txt"
+if [ "${failures:-0}" -ne 0 ]; then
   echo "-- what Wine and the program wrote:"; cat "$work/out"
   echo "-- the share's log:"; cat "$work/share.log"
-  exit 1
 fi
-echo "PASSED: the window answered throughout a 12 s stall of the share"
+verdict "PASSED: the window answered throughout a 12 s stall of the share"

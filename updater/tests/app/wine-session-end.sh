@@ -46,8 +46,6 @@ for i in $(seq -w 1 $files); do
   echo "old $i" >"$target/f$i.dll"
 done
 
-fail=0
-check() { if ! eval "$1"; then echo "FAILED: $1"; fail=1; fi; }
 installed() { grep -l '^new' "$target"/f*.dll 2>/dev/null | wc -l; }
 title='Sistemas Norvale Tecnologia$'
 # The windows of that title on the screen: the main window, then the box.
@@ -93,5 +91,4 @@ check '! kill -0 "$pid" 2>/dev/null'
 wait "$pid" 2>/dev/null || true
 pid=""
 
-[ $fail -eq 0 ] && echo "wine session end: every check passed; screenshots in $shots"
-exit $fail
+verdict "wine session end: every check passed; screenshots in $shots"

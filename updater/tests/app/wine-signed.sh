@@ -48,9 +48,7 @@ fi
 wait "$pid" || status=$?
 pid=""
 
-fail=0
-[ "$status" -eq 0 ] || { echo "FAILED: exit status $status"; cat "$work/out"; fail=1; }
-[ "$(cat "$drive_c/Norvale/GTarvo/a.dll" 2>/dev/null)" = new ] || { echo "FAILED: a.dll was not copied"; fail=1; }
-head -c 6 "$drive_c/atu.txt" 2>/dev/null | grep -q '{.rtf1' || { printf '%s\n' 'FAILED: no RTF log in C:\atu.txt'; fail=1; }
-[ $fail -eq 0 ] && echo "the signed Pravex.exe ran: exit status 0, a.dll copied, log saved"
-exit $fail
+[ "$status" -eq 0 ] || { fail "exit status $status"; cat "$work/out"; }
+[ "$(cat "$drive_c/Norvale/GTarvo/a.dll" 2>/dev/null)" = new ] || fail "a.dll was not copied"
+head -c 6 "$drive_c/atu.txt" 2>/dev/null | grep -q '{.rtf1' || fail 'no RTF log in C:\atu.txt'
+verdict "the signed Pravex.exe ran: exit status 0, a.dll copied, log saved"
