@@ -207,13 +207,14 @@ check 'is_new big.bin && is_new small.dll'
 check no_leftover
 
 # --- The log can be saved in none of its places: C: and D: are read-only,
-# the installation itself is writable. The run ends as usual.
+# the installation itself is writable. The files are installed, and the run
+# ends with errors: nothing records what it did.
 new_case log-unwritable
 release_file a.dll "new a"
 run_case "mount --bind /mnt/c /mnt/c; mount -o remount,bind,ro /mnt/c
           mount --bind /mnt/d /mnt/d; mount -o remount,bind,ro /mnt/d
           mount --bind '$target' /mnt/c/Norvale/GTarvo"
-check '[ "$status" -eq 0 ]'
+check '[ "$status" -eq 1 ]'
 check 'is_new a.dll'
 check '[ ! -e "$dir/log" ] && [ ! -e "$dir/mnt/c/atu.txt" ] && [ ! -e "$dir/mnt/d/atu.txt" ]'
 check '[ ! -e "$release/atu.txt" ]'
