@@ -47,7 +47,9 @@ old_file() { printf '%s' "$2" >"$dir/old/$1"; }
 # $pid). The summary box is confirmed once it shows (a second window of the
 # program's title). Sets $status; the installation as the run left it
 # ($installed, inside the namespace) is copied to $dir/after, the log text to
-# $dir/log (from the saved log, copied out to $dir/log.rtf).
+# $dir/log (from the saved log, copied out to $dir/log.rtf). The program is
+# started from D:, by its path under /mnt, so that the log's second place is
+# D:'s root (/mnt/d/atu.txt), never this machine's /atu.txt.
 installed=/mnt/c/Norvale/GTarvo
 namespaces=-m
 run_case() {
@@ -60,7 +62,7 @@ run_case() {
     mount --make-rprivate /
     mount --bind "$1/mnt" /mnt
     eval "$2"
-    "$1/mnt/d/Release/Pravex" &
+    /mnt/d/Release/Pravex &
     pid=$!
     eval "$3"
     for _ in $(seq 300); do
