@@ -26,7 +26,7 @@ mkdir "$work/debs"
 lumidra_debs "$build" "$work/debs"
 
 case="the files"
-listed=$(cd "$work/debs" && ls)
+listed=$(cd "$work/debs" && printf '%s\n' *)
 expected=$(printf 'lumidra-firebird%s_%s_%s.deb\n' 3.0 "$version" "$arch" 4.0 "$version" "$arch")
 [ "$listed" = "$expected" ] || fail "cpack made: $(echo "$listed" | tr '\n' ' ')"
 
@@ -71,7 +71,7 @@ echo text >"$work/zip/LEIA-ME.txt"
 (cd "$work/zip" && cmake -E tar cf "$work/debs/lumidra windows.zip" --format=zip LEIA-ME.txt)
 if "$top/scripts/package-sums.sh" "$work/debs" >"$work/sums.log" 2>&1; then
   listed=$(sed 's/^[0-9a-f]\{64\}  //' "$work/debs/SHA256SUMS" | sort)
-  [ "$listed" = "$(cd "$work/debs" && ls -- *.deb *.zip | sort)" ] || fail "it lists: $(echo "$listed" | tr '\n' '|')"
+  [ "$listed" = "$(cd "$work/debs" && printf '%s\n' *.deb *.zip | sort)" ] || fail "it lists: $(echo "$listed" | tr '\n' '|')"
   (cd "$work/debs" && sha256sum --strict -c SHA256SUMS) >"$work/check.log" 2>&1 ||
     fail "sha256sum -c: $(cat "$work/check.log")"
 else
