@@ -2,7 +2,9 @@
 # The Debian package for a Firebird server, installed as a DBA would install
 # it: out of the packages that cpack makes of this build (one per Firebird
 # version), the one for the server at hand, put in with
-# `apt-get install ./<file>.deb`, both modules declared from the installed
+# `apt-get install ./<file>.deb` over a package of the name before the split
+# per version, `lumidra`, which it must remove and whose files it takes over,
+# both modules declared from the installed
 # scripts and called in a database served by that Firebird (a private root,
 # acctfuncs/firebird/sandbox.sh, whose UDR engine loads from the server's
 # plugins/udr and whose firebird.conf allows legacy functions from the
@@ -75,8 +77,23 @@ done <"$work/paths" >"$work/existing" || true
 
 export DEBIAN_FRONTEND=noninteractive
 at_exit "dpkg-query -W -f='\${Status}' $package 2>/dev/null | grep -q installed && apt_get purge -y -q $package >/dev/null 2>&1"
+at_exit "dpkg-query -W -f='\${Status}' lumidra 2>/dev/null | grep -q installed && apt_get purge -y -q lumidra >/dev/null 2>&1"
+
+# The package of before: named lumidra, holding the legacy module where the
+# new one puts it.
+old=$work/old
+mkdir -p "$old/DEBIAN" "$old$home/UDF"
+printf 'old module\n' >"$old$home/UDF/libLumidra.so"
+printf 'Package: lumidra\nVersion: 1.0.0\nArchitecture: all\nMaintainer: Norvale <lumidra@norvale.invalid>\nDescription: the package before the split per Firebird version\n' \
+  >"$old/DEBIAN/control"
+dpkg-deb --root-owner-group --build "$old" "$work/lumidra_1.0.0_all.deb" >/dev/null
+apt_get install -y -q "$work/lumidra_1.0.0_all.deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; exit 1; }
+
 apt_get install -y -q "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; exit 1; }
 echo "ok: apt-get install $(basename "$deb")"
+if dpkg-query -W -f='${Status}' lumidra 2>/dev/null | grep -q 'ok installed'; then
+  fail "lumidra, the package of before, is still installed"
+fi
 
 udf_dir=$home/UDF
 udr_dir=$home/plugins/udr
