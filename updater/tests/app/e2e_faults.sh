@@ -239,8 +239,8 @@ if may_be_namespace_root; then
   check '[ "$status" -eq 1 ]'
   check '[ ! -e "$dir/after/a.dll" ] && [ -d "$dir/after/NFe/schemas" ] && [ ! -e "$dir/after/NFe/beta.xml" ]'
   # The program is started by its own path, below the case's folder.
-  check 'logged "*** Erro: Não foi possível ler a pasta \"$release/\": Permission denied"'
-  check 'logged "*** Erro: Não foi possível ler a pasta \"$release/NFe/\": Permission denied"'
+  check 'logged "*** Erro: Não foi possível ler a pasta \"/mnt/d/Release/\": Permission denied"'
+  check 'logged "*** Erro: Não foi possível ler a pasta \"/mnt/d/Release/NFe/\": Permission denied"'
   check 'logged "ATUALIZAÇÃO CONCLUÍDA COM ERROS" && logged "Arquivos não copiados: 2"'
 fi
 chmod 0755 "$release" "$release/NFe"
@@ -260,7 +260,7 @@ if may_be_namespace_root; then
   namespaces=-m
   check '[ "$status" -eq 1 ]'
   check 'is_new a.dll && [ ! -e "$dir/after/dlls" ]'
-  check 'logged "*** Erro: Não foi possível ler a pasta \"$release/dlls/\": Permission denied"'
+  check 'logged "*** Erro: Não foi possível ler a pasta \"/mnt/d/Release/dlls/\": Permission denied"'
   check 'logged "ATUALIZAÇÃO CONCLUÍDA COM ERROS" && logged "Arquivos não copiados: 1"'
 fi
 chmod 0755 "$release/dlls"
