@@ -1,14 +1,14 @@
 # The last step of a Windows zip before CPack compresses it (one of its
 # CPACK_PRE_BUILD_SCRIPTS): the zip's folder is laid out and its programs
-# stripped; here they are signed, and the checksums written, so that both
-# describe the bytes that ship (a strip after a signature would break it).
+# stripped; here they are signed, so that the signature covers the bytes
+# that ship (a strip after a signature would break it). The checksums of the
+# zips are written beside them by ./x package (scripts/package-sums.sh), not
+# inside: a list inside a zip cannot vouch for the zip.
 #
 # From the CPack configuration of the zip:
 #   CPACK_NV_SIGN_FILES  the programs and DLLs to sign, relative to the zip's folder
 #   CPACK_NV_SIGN_NAME   the name the signature carries, which Windows shows
 #                        when it asks whether to run the program
-#   CPACK_NV_CHECKSUMS   ON: write SHA256SUMS, sha256sum's format, of every
-#                        other file of the zip
 # From the environment of the packaging, never from the build's cache, so
 # that nothing of the key is stored in the build:
 #   NV_SIGN_PKCS12         the code-signing certificate and its key (PKCS#12);
@@ -48,16 +48,4 @@ if(NOT "$ENV{NV_SIGN_PKCS12}" STREQUAL "")
     nv_sign(${folder}/${name})
     message(STATUS "${name}: signed")
   endforeach()
-endif()
-
-if(CPACK_NV_CHECKSUMS)
-  file(GLOB_RECURSE names LIST_DIRECTORIES false RELATIVE ${folder} ${folder}/*)
-  list(REMOVE_ITEM names SHA256SUMS)
-  list(SORT names)
-  set(sums "")
-  foreach(name IN LISTS names)
-    file(SHA256 ${folder}/${name} sum)
-    string(APPEND sums "${sum}  ${name}\n")
-  endforeach()
-  file(WRITE ${folder}/SHA256SUMS "${sums}")
 endif()

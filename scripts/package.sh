@@ -1,9 +1,13 @@
 #!/bin/sh
-# ./x package: Lumidra's Debian package (from the ci build) and Windows zips
+# ./x package: Lumidra's Debian packages, one per Firebird version
+# (lumidra-firebird3.0_<version>_amd64.deb and lumidra-firebird4.0_..., from
+# the ci build, whatever Firebird this machine has) and Windows zips
 # (lumidra-<version>-win64.zip from the mingw build, -win32.zip from the
 # mingw32 build), and the updater's zip (pravex-<version>-win64.zip from the
 # mingw build, with the static Qt for Windows of scripts/qt-mingw.sh), all
-# written to build/packages/.
+# written to build/packages/, with SHA256SUMS over all of them
+# (scripts/package-sums.sh). The artefacts of an earlier run are removed
+# first, so that the checksums list only this run's.
 #
 # With a code-signing key in the environment, the Windows programs and DLLs
 # are signed with Authenticode (osslsigncode) before they go into the zips
@@ -37,6 +41,7 @@ if [ -z "$qt" ]; then
 fi
 
 mkdir -p "$out"
+rm -f "$out"/*.deb "$out"/*.zip "$out/SHA256SUMS"
 for preset in ci mingw mingw32; do
   echo "==> $preset"
   if [ "$preset" = mingw ]; then
@@ -50,4 +55,5 @@ for preset in ci mingw mingw32; do
 done
 (cd build/mingw && cpack --config CPackConfig-Pravex.cmake -B "$out" >/dev/null)
 rm -rf "$out/_CPack_Packages"
+scripts/package-sums.sh "$out"
 ls -l "$out"

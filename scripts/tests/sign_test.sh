@@ -2,10 +2,9 @@
 # The signing of the Windows zips as ./x package does it, with a throwaway
 # self-signed code-signing certificate made here (openssl): cpack of each
 # given configuration with the key in the environment must give a zip whose
-# programs and DLLs osslsigncode verifies against that certificate, whose
-# SHA256SUMS (where it has one) matches the signed files, with the time-stamp
-# server on every signing command line and the password on none, nor in the
-# output. Without a key the files carry no signature; a key that cannot be
+# programs and DLLs osslsigncode verifies against that certificate, with the
+# time-stamp server on every signing command line and the password on none,
+# nor in the output. Without a key the files carry no signature; a key that cannot be
 # used (a wrong password, a missing password file, a time-stamp server that
 # refuses) makes no zip at all.
 #
@@ -87,11 +86,6 @@ for config; do
     done
     no_password_in "$work/calls" || fail "the password is on a command line"
     no_password_in "$work/signed$n.log" || fail "the password is in the output"
-    # shellcheck disable=SC2044 # the zip's own file names, without blanks
-    for sums in $(find "$work/signed$n/x" -name SHA256SUMS); do
-      (cd "$(dirname "$sums")" && sha256sum --strict -c SHA256SUMS >"$work/sums.log" 2>&1) ||
-        fail "SHA256SUMS does not match the signed files: $(cat "$work/sums.log")"
-    done
   else
     fail "cpack failed: $(cat "$work/signed$n.log")"
   fi

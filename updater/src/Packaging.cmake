@@ -2,9 +2,11 @@
 # with its own configuration (CPackConfig-Pravex.cmake in the build folder;
 # Lumidra's zip has the build's CPackConfig.cmake):
 #   Pravex.exe   as built (linked stripped), signed when ./x package is given a key
-#   LEIA-ME.txt  for whoever assembles a release: what goes beside the program
-#   SHA256SUMS   of the other two, as they are in the zip
-# `./x package` builds it; cmake/CPackWindowsZip.cmake signs and writes the sums.
+#   LEIA-ME.txt  for the software house's IT and the shop: how to lay out a
+#                release, what a run changes, the log, the exit statuses
+# No list of checksums inside: unpacked into a release folder, a SHA256SUMS
+# would become that release's manifest. `./x package` builds the zip and
+# writes its checksum beside it; cmake/CPackWindowsZip.cmake signs Pravex.exe.
 install(TARGETS Pravex RUNTIME DESTINATION . COMPONENT Pravex)
 # Windows line ends, for Notepad; UTF-8, which Notepad recognises.
 configure_file(LEIA-ME.txt.in ${CMAKE_CURRENT_BINARY_DIR}/LEIA-ME.txt @ONLY NEWLINE_STYLE CRLF)
@@ -23,7 +25,6 @@ set(CPACK_SYSTEM_NAME ${NV_WINDOWS_ZIP_ARCH})
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/CPackWindowsZip.cmake)
 set(CPACK_NV_SIGN_FILES Pravex.exe)
 set(CPACK_NV_SIGN_NAME Pravex)
-set(CPACK_NV_CHECKSUMS ON)
 # Lumidra's include(CPack) is in a directory of its own, whose variables
 # (its guard among them) this directory does not see.
 include(CPack)

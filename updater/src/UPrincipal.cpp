@@ -340,7 +340,7 @@ void TFPrincipal::FinishRun() {
   summary +=
       QLatin1Char('\n') + QString::fromStdString(core::EndTimeLine(platform::LocalTimeOfDay()));
   prompts_.ShowMessage(this, summary);
-  EndRun(failedCopies_ == 0 ? kClean : kCopyFailed);
+  EndRun(failedCopies_ == 0 && logSaved ? kClean : kCopyFailed);
 }
 
 void TFPrincipal::EndRun(int exitStatus) {

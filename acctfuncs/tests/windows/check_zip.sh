@@ -1,8 +1,9 @@
 #!/bin/sh
 # The Windows zip as a DBA gets it: built with cpack from this build, it must
 # be named for its architecture and hold exactly the two DLLs, the SQL scripts
-# and the README, the DLLs stripped (no symbol table, no debug sections) and
-# of the build's architecture.
+# and the DBA's LEIA-ME.txt (which names the server's bitness the zip is for;
+# no developers' README, no SHA256SUMS), the DLLs stripped (no symbol table,
+# no debug sections) and of the build's architecture.
 #   check_zip.sh BUILD_DIR OBJDUMP ARCH     (ARCH: win32 or win64)
 set -eu
 NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
@@ -22,11 +23,15 @@ mkdir "$work/x"
 top=$(basename "$zip" .zip)
 
 listed=$(cd "$work/x/$top" && find . -type f | sed 's|^\./||' | sort)
-expected=$(printf '%s\n' Lumidra.dll LumidraUdr.dll README.md sql/check.sql sql/declare-udr.sql sql/declare.sql \
+expected=$(printf '%s\n' LEIA-ME.txt Lumidra.dll LumidraUdr.dll sql/check.sql sql/declare-udr.sql sql/declare.sql \
   sql/drop-udr.sql sql/drop.sql | sort)
 [ "$listed" = "$expected" ] || fail "$(basename "$zip") holds: $(echo "$listed" | tr '\n' ' ')"
 
-case $arch in win32) format=pei-i386 ;; *) format=pei-x86-64 ;; esac
+case $arch in win32) format=pei-i386 bits=32 ;; *) format=pei-x86-64 bits=64 ;; esac
+if [ -f "$work/x/$top/LEIA-ME.txt" ]; then
+  head -n 1 "$work/x/$top/LEIA-ME.txt" | grep -qF "Firebird de $bits bits" ||
+    fail "LEIA-ME.txt does not say, on its first line, that the zip is for a $bits-bit server"
+fi
 for dll in Lumidra.dll LumidraUdr.dll; do
   file=$work/x/$top/$dll
   [ -f "$file" ] || continue

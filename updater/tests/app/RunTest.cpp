@@ -451,7 +451,8 @@ TEST(UpdateRun, AReleaseFolderThatCannotBeListedIsAnErrorNotAnEmptyRun) {
 
 // c:\atu.txt, else atu.txt in the root of the program's drive, else beside
 // the program; a place is unwritable here because a folder holds its name.
-// When none can be written the summary box says so and the status stays.
+// When none can be written the summary box says so and the run ends with
+// errors (status 1): nothing on the workstation records what it did.
 TEST(UpdateRun, LogFileGoesToTheFirstWritablePlaceOrTheSummarySaysItIsLost) {
   struct Case {
     const char* name;
@@ -469,7 +470,7 @@ TEST(UpdateRun, LogFileGoesToTheFirstWritablePlaceOrTheSummarySaysItIsLost) {
     FakePrompts prompts;
     const RunResult run = RunUpdater(prompts, box.Options());
 
-    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.exitStatus, c.savedAt ? 0 : 1);
     EXPECT_EQ(WithoutTimes(run.lines), Header() + Copied("a.dll") + ExeDone() + Summary());
     for (const char* place : c.blocked) EXPECT_TRUE(fs::is_directory(box.Mnt() / place)) << place;
     if (c.savedAt) {

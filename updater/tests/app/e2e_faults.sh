@@ -44,7 +44,9 @@ old_file() { printf '%s' "$2" >"$dir/old/$1"; }
 # $pid). The summary box is confirmed once it shows (a second window of the
 # program's title). Sets $status; the installation as the run left it
 # ($installed, inside the namespace) is copied to $dir/after, the log text to
-# $dir/log (from the saved log, copied out to $dir/log.rtf).
+# $dir/log (from the saved log, copied out to $dir/log.rtf). The program is
+# started from D:, by its path under /mnt, so that the log's second place is
+# D:'s root (/mnt/d/atu.txt), never this machine's /atu.txt.
 installed=/mnt/c/Norvale/GTarvo
 namespaces=-m
 run_case() {
@@ -57,7 +59,7 @@ run_case() {
     mount --make-rprivate /
     mount --bind "$1/mnt" /mnt
     eval "$2"
-    "$1/mnt/d/Release/Pravex" &
+    /mnt/d/Release/Pravex &
     pid=$!
     eval "$3"
     for _ in $(seq 300); do
@@ -204,13 +206,14 @@ check 'is_new big.bin && is_new small.dll'
 check no_leftover
 
 # --- The log can be saved in none of its places: C: and D: are read-only,
-# the installation itself is writable. The run ends as usual.
+# the installation itself is writable. The files are installed, and the run
+# ends with errors: nothing records what it did.
 new_case log-unwritable
 release_file a.dll "new a"
 run_case "mount --bind /mnt/c /mnt/c; mount -o remount,bind,ro /mnt/c
           mount --bind /mnt/d /mnt/d; mount -o remount,bind,ro /mnt/d
           mount --bind '$target' /mnt/c/Norvale/GTarvo"
-check '[ "$status" -eq 0 ]'
+check '[ "$status" -eq 1 ]'
 check 'is_new a.dll'
 check '[ ! -e "$dir/log" ] && [ ! -e "$dir/mnt/c/atu.txt" ] && [ ! -e "$dir/mnt/d/atu.txt" ]'
 check '[ ! -e "$release/atu.txt" ]'
@@ -233,8 +236,8 @@ if may_be_namespace_root; then
   check '[ "$status" -eq 1 ]'
   check '[ ! -e "$dir/after/a.dll" ] && [ -d "$dir/after/NFe/schemas" ] && [ ! -e "$dir/after/NFe/beta.xml" ]'
   # The program is started by its own path, below the case's folder.
-  check 'logged "*** Erro: Não foi possível ler a pasta \"$release/\": Permission denied"'
-  check 'logged "*** Erro: Não foi possível ler a pasta \"$release/NFe/\": Permission denied"'
+  check 'logged "*** Erro: Não foi possível ler a pasta \"/mnt/d/Release/\": Permission denied"'
+  check 'logged "*** Erro: Não foi possível ler a pasta \"/mnt/d/Release/NFe/\": Permission denied"'
   check 'logged "ATUALIZAÇÃO CONCLUÍDA COM ERROS" && logged "Arquivos não copiados: 2"'
 fi
 chmod 0755 "$release" "$release/NFe"
@@ -254,7 +257,7 @@ if may_be_namespace_root; then
   namespaces=-m
   check '[ "$status" -eq 1 ]'
   check 'is_new a.dll && [ ! -e "$dir/after/dlls" ]'
-  check 'logged "*** Erro: Não foi possível ler a pasta \"$release/dlls/\": Permission denied"'
+  check 'logged "*** Erro: Não foi possível ler a pasta \"/mnt/d/Release/dlls/\": Permission denied"'
   check 'logged "ATUALIZAÇÃO CONCLUÍDA COM ERROS" && logged "Arquivos não copiados: 1"'
 fi
 chmod 0755 "$release/dlls"
