@@ -1,5 +1,5 @@
-// One run at a time on a Windows machine: a named mutex in the Global\
-// namespace, which the sessions of every user share (fast user switching,
+// One run at a time on a Windows machine: a named mutex in the global
+// namespace ("Global\..."), which the sessions of every user share (fast user switching,
 // remote desktop). Its existence is the claim: the system destroys it when
 // the last handle closes, which it does for a process that ends, however it
 // ends. A second start finds it and brings the running window to the front.
