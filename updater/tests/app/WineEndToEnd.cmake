@@ -23,7 +23,14 @@ add_test(NAME pravex.zip
           $<TARGET_FILE:Pravex> win64)
 set_tests_properties(pravex.zip PROPERTIES RESOURCE_LOCK cpack)
 
-# The Pravex.exe that the signing test (package.signing) signed, run under Wine.
+# The Pravex.exe that the signing test (package.signing) signed: the same
+# checks of its tables and headers (the signature must keep the flags and
+# leave a valid checksum), and a run under Wine.
+add_test(NAME pravex.exe.signed
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/check_exe.sh ${CMAKE_OBJDUMP}
+          ${CMAKE_BINARY_DIR}/signed/Pravex.exe ${PRAVEX_VERSION})
+set_tests_properties(pravex.exe.signed PROPERTIES FIXTURES_REQUIRED SignedZips SKIP_RETURN_CODE 77)
+
 add_test(NAME pravex_wine_signed
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine-signed.sh ${CMAKE_BINARY_DIR}/signed/Pravex.exe
           ${NV_WINE64} ${NV_WINESERVER} ${CMAKE_BINARY_DIR}/wine-signed)
