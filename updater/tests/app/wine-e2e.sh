@@ -340,5 +340,38 @@ if may_be_namespace_root; then
 fi
 chmod 0755 "$release/dlls"
 
+# --- a second start while a run is under way (the first waits on its box:
+# no installation in the default folder), from the share and for the other
+# edition: it ends at once with exit status 3 and touches nothing, while the
+# first run goes on; once that one is killed, a third start is not refused
+# and shows its own box ---------------------------------------------------------
+new_case second-start
+other=$share/outra
+mkdir -p "$other"
+cp "$pravex" "$other/Pravex.exe"
+printf '[PROGRAMA]\r\nNome=F\r\n' >"$other/PROGRAMA.INI"
+echo "a" >"$release/a.dll"
+echo "b" >"$other/b.dll"
+start
+answer "$title\$" 20 || { echo "FAILED [$case]: no message box"; fail=1; }
+first=$pid
+# What a run could touch: the releases, the installations, the log's places.
+state() {
+  find "$release_drive" "$share" "$drive_c/Norvale" "$drive_c/Instalacao" "$drive_c/atu.txt" \
+    -printf '%p %y %s %m %T@\n' 2>/dev/null | sort
+}
+state >"$work/before"
+"$wine" '\\nvserver\releases\outra\Pravex.exe' >"$work/second.out" 2>&1 &
+pid=$!
+wait_status
+state >"$work/after"
+check '[ "$status" -eq 3 ]'
+check 'cmp -s "$work/before" "$work/after"'
+check 'kill -0 "$first"'
+kill -KILL "$first"; wait "$first" || true
+start '\\nvserver\releases\outra\Pravex.exe'
+answer "$title\$" 20 || { echo "FAILED [$case]: the third start showed no box"; fail=1; }
+kill -KILL "$pid"; wait "$pid" || true
+
 [ $fail -eq 0 ] && echo "wine e2e: every case passed; screenshots in $shots"
 exit $fail
