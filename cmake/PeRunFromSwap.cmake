@@ -6,7 +6,7 @@
 # covers the flags.
 include_guard(GLOBAL)
 
-find_program(NV_HOST_CXX NAMES c++ g++ clang++ NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+find_program(NV_HOST_CXX NAMES c++ g++ REQUIRED)
 set(NV_PE_RUN_FROM_SWAP ${CMAKE_BINARY_DIR}/PeRunFromSwap)
 add_custom_command(OUTPUT ${NV_PE_RUN_FROM_SWAP}
   COMMAND ${NV_HOST_CXX} -std=c++17 -O2 -Wall -Wextra -Werror
