@@ -314,8 +314,10 @@ void SetRunClaimPlaceForTesting(const Path& place);
 // first when minimised. Windows lets the foreground process (a program the
 // user has just started is one) give the foreground to another window; a
 // run in another user's session has no window here. False when no such
-// window was found or the system refused. Linux has no call that raises
-// another program's window as such: it does nothing there and gives false.
+// window was found or the system refused. On Linux it does nothing and gives
+// false: the system itself has no such call (under X only the window manager
+// may choose to honour a request to activate another program's window, and
+// the second start has no display connection by then).
 bool BringRunningWindowToFront(std::string_view windowTitle);
 
 }  // namespace platform
