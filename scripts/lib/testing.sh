@@ -33,6 +33,14 @@ require_private_mounts() {
   unshare -m true 2>/dev/null || skip "unshare -m refused (a private mount namespace needs root)"
 }
 
+# The shell command that gives a private mount namespace a lock folder of
+# its own (/run/lock, where the program claims the machine's one run), for the
+# code run in that namespace to eval: the tests that run at the same time then
+# never find each other's run under way.
+private_lock_folder() {
+  echo '[ ! -d /run/lock ] || mount -t tmpfs -o size=64k,mode=1777 pravex-lock /run/lock || exit 125'
+}
+
 # Whether this process may be the root of a user namespace of its own, in
 # which root's override of permissions does not hold. When it may not, the
 # case at hand ($case) is passed over and said to be skipped; under CI=true

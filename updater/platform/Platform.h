@@ -7,7 +7,7 @@
 // are behind src/desktop/Desktop.h, which uses Qt.
 //
 // The header is cut in sections: Paths, Files, Replace, FolderCopy, Profile,
-// Clock and Session. Each section is implemented by the file of the same name under
+// Clock, Session and Instance. Each section is implemented by the file of the same name under
 // linux/ and under windows/ (Replace: linux/Replace.cpp, windows/Replace.cpp),
 // each platform's private helpers and seams lying beside them in its folder; what both platforms do
 // alike is written once under common/ (the folder form and the drive mapping in Paths.cpp, the
@@ -30,6 +30,7 @@
 // alpha.dll beside it. An exact match always wins over a case-blind one.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -262,5 +263,61 @@ bool ShowSessionEndBlockReason(void* window, std::string_view reason);
 
 // Withdraws the reason: the session may end as usual.
 void ClearSessionEndBlockReason(void* window);
+
+// ---------------------------------------------------------------------------
+// Instance: one run at a time on the workstation
+
+// The claim on the workstation's one run, taken when the object is made.
+// While it lives, a claim made by any other process of the machine, of any
+// user and any session, finds the run taken (OtherRunOn). The claim ends with
+// the object or with the process, however that ends (a kill, a crash, a
+// power cut): nothing is left that a later claim would take for a run.
+//
+// On Windows the claim is the mutex Global\NorvalePravexRun, which every user
+// may open: one already there, or one that the system refuses to open (made
+// by another user's session with other permissions), is a run under way. On
+// Linux it is an advisory lock (flock) on /run/lock/norvale-pravex.lock,
+// opened without following a link, never truncated, created readable by
+// every user, so that any user's claim meets any other's; nothing is written
+// into it, and the file stays after the run.
+//
+// Where the system lets the claim be neither taken nor found (no lock folder,
+// a name that something other than a claim has taken), nothing is claimed
+// and OtherRunOn() is false: the run goes on as it would without the claim.
+class RunClaim {
+ public:
+  RunClaim();
+  ~RunClaim();
+  RunClaim(const RunClaim&) = delete;
+  RunClaim& operator=(const RunClaim&) = delete;
+
+  // Another process holds the run; this object holds nothing.
+  bool OtherRunOn() const { return otherRunOn_; }
+  // This object holds the run.
+  bool Held() const { return held_; }
+
+ private:
+  std::intptr_t handle_ = -1;  // the lock's file descriptor, or the mutex's HANDLE
+  bool held_ = false;
+  bool otherRunOn_ = false;
+};
+
+// For tests: the claims made from now on go by `place` instead of the
+// workstation's own, so that a test's claims meet only each other, never a
+// real run's or another test's. On Linux `place` is the lock file's path, on
+// Windows the mutex's name. Empty: the workstation's own again.
+void SetRunClaimPlaceForTesting(const Path& place);
+
+// Brings the window of the run under way to the front, where the system lets
+// a program do so: on Windows the visible top-level window of another process
+// titled `windowTitle` (UTF-8), or the box or dialog it has open, restored
+// first when minimised. Windows lets the foreground process (a program the
+// user has just started is one) give the foreground to another window; a
+// run in another user's session has no window here. False when no such
+// window was found or the system refused. On Linux it does nothing and gives
+// false: the system itself has no such call (under X only the window manager
+// may choose to honour a request to activate another program's window, and
+// the second start has no display connection by then).
+bool BringRunningWindowToFront(std::string_view windowTitle);
 
 }  // namespace platform

@@ -24,8 +24,9 @@ class TFPrincipal : public QWidget, public CopyHost {
   Q_OBJECT
 
  public:
-  // The exit status of the program.
-  enum ExitStatus { kClean = 0, kCopyFailed = 1, kAborted = 2 };
+  // The exit status of the program; kOtherRunOn: another run was under way
+  // on the workstation, and this start touched nothing.
+  enum ExitStatus { kClean = 0, kCopyFailed = 1, kAborted = 2, kOtherRunOn = 3 };
 
   static QString Title();
 

@@ -4,10 +4,18 @@
 
 #include "AppTranslations.h"
 #include "Desktop.h"
+#include "Platform.h"
 #include "QtPrompts.h"
 #include "UPrincipal.h"
 
 int main(int argc, char* argv[]) {
+  // One run at a time on the workstation, decided before anything else: a
+  // second start reads no file, writes no log and shows no window of its own.
+  const platform::RunClaim claim;
+  if (claim.OtherRunOn()) {
+    platform::BringRunningWindowToFront(TFPrincipal::Title().toStdString());
+    return TFPrincipal::kOtherRunOn;
+  }
   QApplication application(argc, argv);
   application.setApplicationDisplayName(TFPrincipal::Title());
   // The window is never closed before the run ends; the run decides when the

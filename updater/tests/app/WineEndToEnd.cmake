@@ -9,11 +9,16 @@ add_test(NAME pravex.exe.imports
 add_executable(pravex_hold_file HoldFile.cpp)
 target_link_options(pravex_hold_file PRIVATE -municode)
 
+# Another that says which window is in the foreground, for the second start.
+add_executable(pravex_foreground_probe ForegroundProbe.cpp)
+target_link_options(pravex_foreground_probe PRIVATE -municode)
+
 add_test(NAME pravex_wine_e2e
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine-e2e.sh $<TARGET_FILE:Pravex>
-          $<TARGET_FILE:pravex_hold_file> ${NV_WINE64} ${NV_WINESERVER}
+          $<TARGET_FILE:pravex_hold_file> $<TARGET_FILE:pravex_foreground_probe>
+          ${NV_WINE64} ${NV_WINESERVER}
           ${CMAKE_BINARY_DIR}/wine-e2e ${CMAKE_BINARY_DIR}/wine-e2e-screenshots)
-set_tests_properties(pravex_wine_e2e PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+set_tests_properties(pravex_wine_e2e PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 420)
 
 # The release artefact, pravex-<version>-win64.zip, built with cpack from this
 # build: its files, LEIA-ME.txt's form and the checksums. cpack runs one at a
@@ -23,7 +28,14 @@ add_test(NAME pravex.zip
           $<TARGET_FILE:Pravex> win64)
 set_tests_properties(pravex.zip PROPERTIES RESOURCE_LOCK cpack)
 
-# The Pravex.exe that the signing test (package.signing) signed, run under Wine.
+# The Pravex.exe that the signing test (package.signing) signed: the same
+# checks of its tables and headers (the signature must keep the flags and
+# leave a valid checksum), and a run under Wine.
+add_test(NAME pravex.exe.signed
+  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/check_exe.sh ${CMAKE_OBJDUMP}
+          ${CMAKE_BINARY_DIR}/signed/Pravex.exe ${PRAVEX_VERSION})
+set_tests_properties(pravex.exe.signed PROPERTIES FIXTURES_REQUIRED SignedZips SKIP_RETURN_CODE 77)
+
 add_test(NAME pravex_wine_signed
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine-signed.sh ${CMAKE_BINARY_DIR}/signed/Pravex.exe
           ${NV_WINE64} ${NV_WINESERVER} ${CMAKE_BINARY_DIR}/wine-signed)

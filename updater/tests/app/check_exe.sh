@@ -3,8 +3,11 @@
 # GUI-subsystem program that needs only Windows' own DLLs (no MinGW runtime,
 # no Qt DLL beside it), with a version resource that carries the version of
 # updater/VERSION, and a long-path-aware manifest that declares Windows 10 and
-# later only.
-#   check_exe.sh OBJDUMP EXE VERSION
+# later only; its headers mark it run-from-swap, terminal-server aware and for
+# subsystem 10.0, with a valid checksum. The same checks hold for the signed
+# Pravex.exe of the zip.
+#   check_exe.sh OBJDUMP EXE VERSION     (exit 77: no EXE, where the signing
+#                                        test made no signed one)
 set -eu
 NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
 # shellcheck source=scripts/lib/norvale.sh
@@ -14,10 +17,33 @@ exe=$2
 version=$3
 status=0
 
-subsystem=$("$objdump" -p "$exe" | awk '$1 == "Subsystem" { print $2 }')
-if [ "$subsystem" != "00000002" ]; then
-  echo "check_exe: $exe is not a Windows GUI program (subsystem $subsystem)" >&2
-  status=1
+require_commands osslsigncode
+[ -f "$exe" ] || skip "no $exe"
+headers=$("$objdump" -p "$exe")
+# header NAME: the value of the line NAME of objdump's headers.
+header() { echo "$headers" | awk -v k="$1" '$1 == k { print $2; exit }'; }
+bad() { echo "check_exe: $exe $*" >&2; status=1; }
+
+subsystem=$(header Subsystem)
+[ "$subsystem" = "00000002" ] || bad "is not a Windows GUI program (subsystem $subsystem)"
+
+# Copied to the page file when started from a share or a removable disk
+# (IMAGE_FILE_NET_RUN_FROM_SWAP 0x0800, IMAGE_FILE_REMOVABLE_RUN_FROM_SWAP
+# 0x0400), terminal-server aware (0x8000 of DllCharacteristics), subsystem
+# version 10.0, and a checksum that is the file's own (osslsigncode computes
+# it apart from the build's tool: it names a mismatch "Calculated PE checksum").
+characteristics=$(header Characteristics)
+[ $((characteristics & 0x0c00)) -eq $((0x0c00)) ] ||
+  bad "is not marked run-from-swap for network and removable media (Characteristics $characteristics)"
+dll_characteristics=$(header DllCharacteristics)
+[ $((0x$dll_characteristics & 0x8000)) -ne 0 ] ||
+  bad "is not terminal-server aware (DllCharacteristics $dll_characteristics)"
+subsystem_version=$(header MajorSubsystemVersion).$(header MinorSubsystemVersion)
+[ "$subsystem_version" = 10.0 ] || bad "declares subsystem version $subsystem_version, not 10.0"
+checksum=$(header CheckSum)
+verified=$(osslsigncode verify -in "$exe" 2>&1 || true)
+if [ $((0x$checksum)) -eq 0 ] || echo "$verified" | grep -q 'Calculated PE checksum'; then
+  bad "has a PE checksum ($checksum) that is not the file's: $(one_line "$(echo "$verified" | grep -i checksum)")"
 fi
 
 # Windows' own DLLs and API sets; anything else would have to lie beside the program.

@@ -8,6 +8,8 @@
 #               at least a second per copied file
 #   not-copied  one file cannot replace a folder       exit status 1
 #   cancelled   no installation, the dialog cancelled  exit status 2
+#   second-start  a second start during a run          exit status 3,
+#               nothing changed
 # Usage: e2e.sh PRAVEX   (exit 77: skipped; under CI=true a missing capability
 # fails the test instead, since the CI machine has them all)
 # Variables and functions used only in the code handed to check (eval):
@@ -35,6 +37,9 @@ lay_out() {
   printf '[PROGRAMA]\r\nNome=G\r\n' >"$release/PROGRAMA.INI"
 }
 
+# Each case's namespace has a lock folder of its own.
+private_lock=$(private_lock_folder)
+
 # Runs Pravex with /mnt the case's drives and answers what it shows (a second
 # window with the program's title: a message box or the folder dialog), in
 # turn with the keys of `answers`, then with Return. A run that does not end
@@ -44,6 +49,7 @@ run_case() {
   status=0
   unshare -m sh -c '
     mount --make-rprivate / && mount --bind "$1" /mnt || exit 125
+    eval "$7"
     "$2" &
     pid=$!
     rounds=$(($3 * 5))
@@ -73,7 +79,7 @@ run_case() {
       exit 124
     fi
     wait $pid
-  ' sh "$mnt" "$release/Pravex" "$limit" "$title" "$case" "$answers" || status=$?
+  ' sh "$mnt" "$release/Pravex" "$limit" "$title" "$case" "$answers" "$private_lock" || status=$?
 }
 
 # The saved log as text.
@@ -144,4 +150,59 @@ check '[ "$status" -eq 2 ]'
 check '[ ! -e "$mnt/c/Norvale" ]'
 check '[ ! -e "$mnt/c/atu.txt" ] && [ ! -e "$mnt/d/atu.txt" ]'
 
-verdict "e2e: exit statuses 0, 1 and 2 as expected"
+# A second start while a run is under way, from another release folder of
+# another edition: it ends at once with exit status 3, shows no window and
+# changes nothing (no file, no log, not the lock), while the first run goes
+# on. The first run waits on its box (no installation in the default folder)
+# for as long as the case needs. Once it is killed, a third start is not
+# refused: it shows its own box.
+case=second-start
+lay_out $case
+other=$mnt/e/Outra
+mkdir -p "$other"
+cp "$pravex" "$other/Pravex"
+printf '[PROGRAMA]\r\nNome=F\r\n' >"$other/PROGRAMA.INI"
+echo "b" >"$other/b.dll"
+status=0
+unshare -m sh -c '
+  mount --make-rprivate / && mount --bind "$1" /mnt || exit 125
+  eval "$4"
+  title=$2 out=$3
+  # Waits, up to 30 s, until the program PID shows its box (a second window
+  # with the title).
+  shows_box() {
+    rounds=150
+    until [ "$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | wc -l)" -ge 2 ]; do
+      kill -0 "$1" 2>/dev/null && [ $rounds -gt 0 ] || return 1
+      sleep 0.2; rounds=$((rounds - 1))
+    done
+  }
+  state() { find /mnt /run/lock -printf "%p %y %s %m %T@\n" | sort; }
+  /mnt/d/Release/Pravex &
+  first=$!
+  shows_box $first || { kill -KILL $first; echo "the first run showed no box"; exit 124; }
+  state >"$out/before"
+  # Up to 30 s for the second start to end; one that runs on is killed.
+  /mnt/e/Outra/Pravex >"$out/second.out" 2>&1 &
+  second=$!
+  rounds=150
+  while kill -0 $second 2>/dev/null && [ $rounds -gt 0 ]; do sleep 0.2; rounds=$((rounds - 1)); done
+  kill -KILL $second 2>/dev/null || true
+  wait $second && echo 0 >"$out/second" || echo $? >"$out/second"
+  state >"$out/after"
+  kill -0 $first 2>/dev/null && echo on >"$out/first"
+  kill -KILL $first; wait $first || true
+  /mnt/e/Outra/Pravex &
+  third=$!
+  if shows_box $third; then echo box >"$out/third"; fi
+  kill -KILL $third; wait $third || true
+' sh "$mnt" "$title" "$work/$case" "$private_lock" || status=$?
+check '[ "$status" -eq 0 ]'
+check '[ "$(cat "$work/$case/second")" -eq 3 ]'
+check 'cmp -s "$work/$case/before" "$work/$case/after"'
+check '[ ! -s "$work/$case/second.out" ]'
+check '[ "$(cat "$work/$case/first")" = on ]'
+check '[ "$(cat "$work/$case/third")" = box ]'
+check '[ ! -e "$mnt/c/atu.txt" ] && [ ! -e "$mnt/c/Norvale" ]'
+
+verdict "e2e: exit statuses 0, 1, 2 and 3 as expected"

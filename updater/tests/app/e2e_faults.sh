@@ -4,7 +4,8 @@
 # release file installed and then updated, a release file removed during the
 # pause, kills during a copy followed by a clean run, and
 # a log that can be saved nowhere. Each case runs the program in a private
-# mount namespace in which /mnt is a folder of its own, under one Xvfb.
+# mount namespace in which /mnt is a folder of its own (and /run/lock, where
+# the program claims the machine's one run), under one Xvfb.
 # After each: every installed file is its old or its new version byte for
 # byte, every failed copy has its line, the exit status is as specified.
 # Also a release whose folders (the release, its NFe, its dlls) cannot be
@@ -58,6 +59,7 @@ run_case() {
     set -e
     mount --make-rprivate /
     mount --bind "$1/mnt" /mnt
+    eval "$5"
     eval "$2"
     /mnt/d/Release/Pravex &
     pid=$!
@@ -75,7 +77,7 @@ run_case() {
       if [ -f "$log" ]; then cp "$log" "$1/log.rtf"; break; fi
     done
     exit $code
-  ' sh "$dir" "$1" "${2:-}" "$installed" || status=$?
+  ' sh "$dir" "$1" "${2:-}" "$installed" "$(private_lock_folder)" || status=$?
   if [ -f "$dir/log.rtf" ]; then rtf_log_text "$dir/log.rtf" >"$dir/log"; fi
 }
 

@@ -6,14 +6,15 @@
 # message boxes and the folder dialog are answered with xdotool on an Xvfb of
 # this script's own; the log is read back from C:\atu.txt with unrtf.
 #
-#   wine-e2e.sh PRAVEX.EXE HOLD_FILE.EXE WINE64 WINESERVER PREFIX SHOTS   (exit 77: skipped)
+#   wine-e2e.sh PRAVEX.EXE HOLD_FILE.EXE FOREGROUND_PROBE.EXE WINE64 WINESERVER PREFIX SHOTS
+#   (exit 77: skipped)
 #
 # PREFIX is this test's own Wine prefix, made on the first run (Wine's own
 # folders stay between runs); SHOTS receives screenshots of the window.
 # Variables and functions used only in the code handed to check (eval):
 # shellcheck disable=SC2034,SC2317
 set -eu
-pravex=$1 holder=$2 wine=$3 server=$4 prefix=$5 shots=$6
+pravex=$1 holder=$2 probe=$3 wine=$4 server=$5 prefix=$6 shots=$7
 NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
 # shellcheck source=scripts/lib/norvale.sh
 . "$NV_TOP/scripts/lib/norvale.sh"
@@ -336,5 +337,50 @@ if may_be_namespace_root; then
   check 'log_lines | grep -qx "ATUALIZAÇÃO CONCLUÍDA COM ERROS" && log_lines | grep -qx "Arquivos não copiados: 1"'
 fi
 chmod 0755 "$release/dlls"
+
+# --- a second start while a run is under way (the first waits on its box:
+# no installation in the default folder), from the share and for the other
+# edition: it ends at once with exit status 3 and touches nothing, while the
+# first run goes on, and brings the running window to the front, which
+# another program (the probe) had taken; once the first run is killed, a
+# third start is not refused and shows its own box ------------------------------
+new_case second-start
+other=$share/outra
+mkdir -p "$other"
+cp "$pravex" "$other/Pravex.exe"
+printf '[PROGRAMA]\r\nNome=F\r\n' >"$other/PROGRAMA.INI"
+echo "a" >"$release/a.dll"
+echo "b" >"$other/b.dll"
+start
+answer "$title\$" 20 || fail "no message box"
+first=$pid
+# What a run could touch: the releases, the installations, the log's places.
+state() {
+  find "$release_drive" "$share" "$drive_c/Norvale" "$drive_c/Instalacao" "$drive_c/atu.txt" \
+    -printf '%p %y %s %m %T@\n' 2>/dev/null | sort
+}
+"$wine" "$probe" >"$work/probe" 2>/dev/null &
+probe_pid=$!
+# foreground TITLE: waits up to 10 s for the probe to say that the window
+# titled TITLE is in the foreground.
+foreground() {
+  for _ in $(seq 50); do [ "$(tail -n 1 "$work/probe")" = "$1" ] && return 0; sleep 0.2; done
+  false
+}
+check 'foreground Sonda'
+state >"$work/before"
+"$wine" '\\nvserver\releases\outra\Pravex.exe' >"$work/second.out" 2>&1 &
+pid=$!
+wait_status
+state >"$work/after"
+check '[ "$status" -eq 3 ]'
+check 'cmp -s "$work/before" "$work/after"'
+check 'kill -0 "$first"'
+check 'foreground "Atualização dos $title"'
+kill -KILL "$probe_pid"; wait "$probe_pid" || true
+kill -KILL "$first"; wait "$first" || true
+start '\\nvserver\releases\outra\Pravex.exe'
+answer "$title\$" 20 || fail "the third start showed no box"
+kill -KILL "$pid"; wait "$pid" || true
 
 verdict "wine e2e: every case passed; screenshots in $shots"

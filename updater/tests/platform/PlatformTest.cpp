@@ -435,4 +435,24 @@ TEST(Clock, TimeSeparator) {
   EXPECT_FALSE(platform::LocalTimeSeparator().empty());
 }
 
+// ---------------------------------------------------------------------------
+// Instance
+
+TEST(RunClaim, OneClaimHoldsTheRunUntilItIsLetGo) {
+  TempFolder dir;
+  platform::SetRunClaimPlaceForTesting(platform_test::RunClaimPlaceForTheTest(dir.path()));
+  {
+    const platform::RunClaim first;
+    EXPECT_TRUE(first.Held());
+    EXPECT_FALSE(first.OtherRunOn());
+    const platform::RunClaim second;
+    EXPECT_FALSE(second.Held());
+    EXPECT_TRUE(second.OtherRunOn());
+  }
+  const platform::RunClaim after;
+  EXPECT_TRUE(after.Held());
+  EXPECT_FALSE(after.OtherRunOn());
+  platform::SetRunClaimPlaceForTesting({});
+}
+
 }  // namespace

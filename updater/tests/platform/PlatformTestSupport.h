@@ -51,6 +51,11 @@ class ZoneForTheTest {
   std::optional<std::string> before_;
 };
 
+// Where the run claims of a test go, so that they meet only each other: on
+// Linux a lock file in `folder`; on Windows a mutex named after the test's
+// process (each test is a process of its own).
+Path RunClaimPlaceForTheTest(const Path& folder);
+
 // ---------------------------------------------------------------------------
 // Shared
 

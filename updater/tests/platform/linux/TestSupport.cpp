@@ -110,6 +110,8 @@ void MakeHidden(const Path&) {}
 
 std::string AccessDeniedReason() { return std::strerror(EACCES); }
 
+Path RunClaimPlaceForTheTest(const Path& folder) { return folder / "run.lock"; }
+
 ZoneForTheTest::ZoneForTheTest() {
   const char* before = std::getenv("TZ");
   if (before != nullptr) before_ = before;

@@ -19,6 +19,10 @@ void MakeHidden(const Path& path) { ::SetFileAttributesW(path.c_str(), FILE_ATTR
 
 std::string AccessDeniedReason() { return platform::windows_detail::ReasonOf(ERROR_ACCESS_DENIED); }
 
+Path RunClaimPlaceForTheTest(const Path&) {
+  return L"Global\\NorvalePravexTest" + std::to_wstring(::GetCurrentProcessId());
+}
+
 ZoneForTheTest::ZoneForTheTest() {
   const char* before = std::getenv("TZ");
   if (before != nullptr) before_ = before;
