@@ -109,7 +109,10 @@ int WriteAll(int fd, const char* data, std::size_t size) {
 // the extra calls cost nothing measurable.
 constexpr std::size_t kSlice = std::size_t{4} << 20;
 
-int CopyByReadWrite(int in, int out) {
+// Plain reads and writes; each block read is shown to `seen` before it is
+// written.
+template <typename Seen>
+int CopyByReadWrite(int in, int out, Seen seen) {
   std::vector<char> buffer(1 << 20);
   for (;;) {
     const ssize_t got = ::read(in, buffer.data(), buffer.size());
@@ -118,8 +121,27 @@ int CopyByReadWrite(int in, int out) {
       if (errno == EINTR) continue;
       return errno;
     }
+    seen(buffer.data(), static_cast<std::size_t>(got));
     if (const int err = WriteAll(out, buffer.data(), static_cast<std::size_t>(got))) return err;
   }
+}
+
+int CopyByReadWrite(int in, int out) {
+  return CopyByReadWrite(in, out, [](const char*, std::size_t) {});
+}
+
+// What CopyContentsChecked returns for a copy whose content differs from the
+// digest it was to have; never an errno value.
+constexpr int kDigestDiffers = -2;
+
+// The copy through user space, hashing every block as it is written: the
+// temporary file then holds exactly the bytes hashed.
+int CopyContentsChecked(int in, int out, const Sha256Digest& expected) {
+  Sha256 hash;
+  const int err = CopyByReadWrite(
+      in, out, [&](const char* data, std::size_t size) { hash.Update(data, size); });
+  if (err != 0) return err;
+  return hash.Finish() == expected ? 0 : kDigestDiffers;
 }
 
 bool KernelCopyUnsupported(int err) {
@@ -218,6 +240,7 @@ Outcome ReplaceThroughTemp(const Path& to, ReadOnlyDestination readOnly, Fill fi
   if (err == 0 && ::rename(temp.path.c_str(), to.c_str()) != 0) err = errno;
   if (err != 0) {
     ::unlink(temp.path.c_str());
+    if (err == kDigestDiffers) return {false, std::string(kDamagedReason)};
     return Failed(err);
   }
   FlushFolderOf(to);
@@ -232,14 +255,16 @@ mode_t InstalledMode(const struct stat& source) { return (source.st_mode & 0777)
 
 }  // namespace
 
-Outcome linux_detail::CopyReplacing(const Path& from, const Path& to,
-                                    ReadOnlyDestination readOnly) {
+Outcome linux_detail::CopyReplacing(const Path& from, const Path& to, ReadOnlyDestination readOnly,
+                                    const Sha256Digest* expected) {
   FileDescriptor in;
   struct stat st;
   if (const int err = OpenSource(from, in, st)) return Failed(err);
   ReleaseCachedPages(to);
   return ReplaceThroughTemp(to, readOnly, [&](int out) {
-    if (const int err = CopyContents(in.get(), out)) return err;
+    const int copied = expected != nullptr ? CopyContentsChecked(in.get(), out, *expected)
+                                           : CopyContents(in.get(), out);
+    if (copied != 0) return copied;
     if (::fchmod(out, InstalledMode(st)) != 0) return errno;
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     if (::futimens(out, times) != 0) return errno;
@@ -248,8 +273,9 @@ Outcome linux_detail::CopyReplacing(const Path& from, const Path& to,
 }
 
 // A file in use is replaced like any other on Linux: nothing to wait for.
-Outcome CopyFileReplacing(const Path& from, const Path& to, const InUseWait& /*waitWhileInUse*/) {
-  return linux_detail::CopyReplacing(from, to, ReadOnlyDestination::kRefuse);
+Outcome CopyFileReplacing(const Path& from, const Path& to, const InUseWait& /*waitWhileInUse*/,
+                          const Sha256Digest* expected) {
+  return linux_detail::CopyReplacing(from, to, ReadOnlyDestination::kRefuse, expected);
 }
 
 Outcome WriteFileReplacing(const Path& to, std::string_view bytes,
