@@ -95,6 +95,7 @@ ReleaseCheck CheckRelease(const Path& sourceFolder, const Path& ownFileName,
   const Path manifestFile = platform::ResolveCaseBlind(sourceFolder, Path(kManifestName));
   if (!platform::IsFile(manifestFile)) return check;
   check.hasManifest = true;
+  if (progress) progress(0, 0);
   std::string text;
   const platform::Outcome read = platform::ReadFileInBlocks(
       manifestFile, [&](const char* data, std::size_t size) { text.append(data, size); });

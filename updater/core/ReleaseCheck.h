@@ -78,7 +78,8 @@ struct ReleaseCheck {
   const platform::Sha256Digest* DigestFor(const platform::Path& source) const;
 };
 
-// Called before the first file is read (checked 0) and after each one.
+// Called when the manifest is found (0 of 0), when the files to read are
+// known (0 of their number) and after each file read.
 using CheckProgress = std::function<void(std::size_t checked, std::size_t total)>;
 
 // Reads the release's SHA256SUMS, when it has one, and every file the run

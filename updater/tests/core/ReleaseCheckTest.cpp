@@ -192,7 +192,7 @@ TEST(ReleaseCheck, AWholeReleaseGivesTheDigestOfEveryCheckedFile) {
   EXPECT_EQ(checked.check.DigestFor(dir / "PROGRAMA.INI"), nullptr);
   EXPECT_EQ(checked.check.DigestFor(dir / "SHA256SUMS"), nullptr);
   EXPECT_EQ(checked.progress, (std::vector<std::pair<std::size_t, std::size_t>>{
-                                  {0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}}));
+                                  {0, 0}, {0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}}));
 }
 
 TEST(ReleaseCheck, AReleaseWithoutAManifestIsNotChecked) {
