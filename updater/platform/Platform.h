@@ -219,9 +219,9 @@ inline constexpr std::string_view kDamagedReason = "danificado ou incompleto";
 // resolve it case-blind first.
 //
 // With `expected`, the copy's content is checked against that digest before
-// it replaces `to`: Linux hashes what it writes, Windows reads the flushed
-// temporary file back. A copy that differs is removed and `to` stays as it
-// was; the reason is kDamagedReason.
+// it replaces `to`: the temporary file is read back and hashed once it is
+// written (on Windows once it is flushed). A copy that differs is removed and
+// `to` stays as it was; the reason is kDamagedReason.
 //
 // On Windows the copy carries what CopyFile carries (alternate data streams,
 // encryption), and a replaced `to` keeps its permissions. An existing `to`

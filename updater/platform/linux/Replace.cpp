@@ -78,7 +78,7 @@ void RemoveLeftoverTemps(const Path& to) {
 int CreateTempBeside(const Path& to, TempFile& temp) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     temp.path = temp_name::NewPathBeside(to);
-    const int fd = ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = ::open(temp.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       temp.fd.Reset(fd);
       return 0;
@@ -109,10 +109,7 @@ int WriteAll(int fd, const char* data, std::size_t size) {
 // the extra calls cost nothing measurable.
 constexpr std::size_t kSlice = std::size_t{4} << 20;
 
-// Plain reads and writes; each block read is shown to `seen` before it is
-// written.
-template <typename Seen>
-int CopyByReadWrite(int in, int out, Seen seen) {
+int CopyByReadWrite(int in, int out) {
   std::vector<char> buffer(1 << 20);
   for (;;) {
     const ssize_t got = ::read(in, buffer.data(), buffer.size());
@@ -121,26 +118,32 @@ int CopyByReadWrite(int in, int out, Seen seen) {
       if (errno == EINTR) continue;
       return errno;
     }
-    seen(buffer.data(), static_cast<std::size_t>(got));
     if (const int err = WriteAll(out, buffer.data(), static_cast<std::size_t>(got))) return err;
   }
 }
 
-int CopyByReadWrite(int in, int out) {
-  return CopyByReadWrite(in, out, [](const char*, std::size_t) {});
-}
-
-// What CopyContentsChecked returns for a copy whose content differs from the
-// digest it was to have; never an errno value.
+// What CheckWritten returns for a copy whose content differs from the digest
+// it was to have; never an errno value.
 constexpr int kDigestDiffers = -2;
 
-// The copy through user space, hashing every block as it is written: the
-// temporary file then holds exactly the bytes hashed.
-int CopyContentsChecked(int in, int out, const Sha256Digest& expected) {
+// The temporary file read back from its start through its own descriptor
+// once the copy is written, and hashed: what is checked is what the file
+// holds. The copy itself stays in the kernel, which on this path costs much
+// less than passing every block through this process.
+int CheckWritten(int out, const Sha256Digest& expected) {
   Sha256 hash;
-  const int err = CopyByReadWrite(
-      in, out, [&](const char* data, std::size_t size) { hash.Update(data, size); });
-  if (err != 0) return err;
+  std::vector<char> buffer(1 << 20);
+  off_t at = 0;
+  for (;;) {
+    const ssize_t got = ::pread(out, buffer.data(), buffer.size(), at);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    hash.Update(buffer.data(), static_cast<std::size_t>(got));
+    at += got;
+  }
   return hash.Finish() == expected ? 0 : kDigestDiffers;
 }
 
@@ -262,9 +265,10 @@ Outcome linux_detail::CopyReplacing(const Path& from, const Path& to, ReadOnlyDe
   if (const int err = OpenSource(from, in, st)) return Failed(err);
   ReleaseCachedPages(to);
   return ReplaceThroughTemp(to, readOnly, [&](int out) {
-    const int copied = expected != nullptr ? CopyContentsChecked(in.get(), out, *expected)
-                                           : CopyContents(in.get(), out);
-    if (copied != 0) return copied;
+    if (const int err = CopyContents(in.get(), out)) return err;
+    if (expected != nullptr) {
+      if (const int err = CheckWritten(out, *expected)) return err;
+    }
     if (::fchmod(out, InstalledMode(st)) != 0) return errno;
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     if (::futimens(out, times) != 0) return errno;
