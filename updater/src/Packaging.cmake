@@ -2,10 +2,12 @@
 # with its own configuration (CPackConfig-Pravex.cmake in the build folder;
 # Lumidra's zip has the build's CPackConfig.cmake):
 #   Pravex.exe   as built (linked stripped), signed when ./x package is given a key
+#   GeraSHA256SUMS.exe  the maker's program that writes a release's SHA256SUMS
+#                (updater/sums), signed as Pravex.exe is
 #   LEIA-ME.txt  for whoever assembles a release: what goes beside the program
-#   SHA256SUMS   of the other two, as they are in the zip
+#   SHA256SUMS   of the other files, as they are in the zip
 # `./x package` builds it; cmake/CPackWindowsZip.cmake signs and writes the sums.
-install(TARGETS Pravex RUNTIME DESTINATION . COMPONENT Pravex)
+install(TARGETS Pravex GeraSHA256SUMS RUNTIME DESTINATION . COMPONENT Pravex)
 # Windows line ends, for Notepad; UTF-8, which Notepad recognises.
 configure_file(LEIA-ME.txt.in ${CMAKE_CURRENT_BINARY_DIR}/LEIA-ME.txt @ONLY NEWLINE_STYLE CRLF)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/LEIA-ME.txt DESTINATION . COMPONENT Pravex)
@@ -21,7 +23,7 @@ set(CPACK_PACKAGE_VENDOR Norvale)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Pravex, the installation updater of the Norvale systems")
 set(CPACK_SYSTEM_NAME ${NV_WINDOWS_ZIP_ARCH})
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/CPackWindowsZip.cmake)
-set(CPACK_NV_SIGN_FILES Pravex.exe)
+set(CPACK_NV_SIGN_FILES Pravex.exe GeraSHA256SUMS.exe)
 set(CPACK_NV_SIGN_NAME Pravex)
 set(CPACK_NV_CHECKSUMS ON)
 # Lumidra's include(CPack) is in a directory of its own, whose variables

@@ -1,9 +1,9 @@
 #!/bin/sh
 # The updater's zip as whoever assembles a release gets it, built with cpack
 # from this build without a signing key: named for the version and the
-# architecture, it holds exactly Pravex.exe as built, LEIA-ME.txt (UTF-8,
-# Windows line ends, naming the version) and SHA256SUMS, whose lines are
-# sha256sum's and match the other two files.
+# architecture, it holds exactly Pravex.exe as built, GeraSHA256SUMS.exe,
+# LEIA-ME.txt (UTF-8, Windows line ends, naming the version) and SHA256SUMS,
+# whose lines are sha256sum's and match the other files.
 #   check_zip.sh BUILD_DIR VERSION PRAVEX_EXE ARCH     (ARCH: win64)
 set -eu
 build=$1 version=$2 exe=$3 arch=$4
@@ -23,7 +23,7 @@ failures=0
 fail() { echo "FAILED: $1"; failures=$((failures + 1)); }
 
 listed=$(cd "$dir" && find . -type f | sed 's|^\./||' | sort)
-[ "$listed" = "$(printf '%s\n' LEIA-ME.txt Pravex.exe SHA256SUMS)" ] ||
+[ "$listed" = "$(printf '%s\n' GeraSHA256SUMS.exe LEIA-ME.txt Pravex.exe SHA256SUMS)" ] ||
   fail "$top.zip holds: $(echo "$listed" | tr '\n' ' ')"
 
 cmp -s "$exe" "$dir/Pravex.exe" || fail "Pravex.exe differs from the one built"
@@ -43,7 +43,7 @@ fi
 if [ -f "$dir/SHA256SUMS" ]; then
   # Exactly the zip's other files, each once, in sha256sum's own format.
   named=$(sed -n 's/^[0-9a-f]\{64\}  //p' "$dir/SHA256SUMS")
-  [ "$named" = "$(printf '%s\n' LEIA-ME.txt Pravex.exe)" ] ||
+  [ "$named" = "$(printf '%s\n' GeraSHA256SUMS.exe LEIA-ME.txt Pravex.exe)" ] ||
     fail "SHA256SUMS lines: $(tr '\n' '|' <"$dir/SHA256SUMS")"
   (cd "$dir" && sha256sum --strict -c SHA256SUMS >"$work/sums.log" 2>&1) ||
     fail "sha256sum -c SHA256SUMS: $(cat "$work/sums.log")"
