@@ -6,14 +6,15 @@
 # message boxes and the folder dialog are answered with xdotool on an Xvfb of
 # this script's own; the log is read back from C:\atu.txt with unrtf.
 #
-#   wine-e2e.sh PRAVEX.EXE HOLD_FILE.EXE WINE64 WINESERVER PREFIX SHOTS   (exit 77: skipped)
+#   wine-e2e.sh PRAVEX.EXE HOLD_FILE.EXE WINE64 WINESERVER PREFIX SHOTS SUMS.EXE
+#   (exit 77: skipped; SUMS.EXE is GeraSHA256SUMS.exe)
 #
 # PREFIX is this test's own Wine prefix, made on the first run (Wine's own
 # folders stay between runs); SHOTS receives screenshots of the window.
 # Variables and functions used only in the code handed to check (eval):
 # shellcheck disable=SC2034,SC2317
 set -eu
-pravex=$1 holder=$2 wine=$3 server=$4 prefix=$5 shots=$6
+pravex=$1 holder=$2 wine=$3 server=$4 prefix=$5 shots=$6 sums=$7
 NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
 # shellcheck source=scripts/lib/norvale.sh
 . "$NV_TOP/scripts/lib/norvale.sh"
@@ -339,6 +340,48 @@ if may_be_namespace_root; then
   check 'log_lines | grep -qx "ATUALIZAÇÃO CONCLUÍDA COM ERROS" && log_lines | grep -qx "Arquivos não copiados: 1"'
 fi
 chmod 0755 "$release/dlls"
+
+# --- a release with its SHA256SUMS written by GeraSHA256SUMS.exe, as a maker
+# on Windows writes it: installed as without one; then the same release half
+# copied (a file cut short, another missing): refused, nothing changed -------
+manifest_case() {
+  new_case "$1"
+  target=$drive_c/Norvale/GTarvo
+  mkdir -p "$release/NFe" "$release/dlls/sub" "$target"
+  printf '[PROGRAMA]\r\nNome=G\r\n' >"$release/PROGRAMA.INI"
+  echo "new alpha" >"$release/alpha.dll"
+  echo "relatório" >"$release/Relatório de vendas.exe"
+  echo "beta" >"$release/NFe/beta.xml"
+  echo "x" >"$release/dlls/sub/x.dll"
+  echo "old alpha" >"$target/ALPHA.DLL"
+  echo "old list" >"$target/listaArqAutenticar.txt"
+  "$wine" "$sums" 'D:\Release' </dev/null >"$work/sums.out" 2>&1 || { cat "$work/sums.out"; false; }
+}
+manifest_case manifest
+check '(cd "$release" && sha256sum --quiet -c SHA256SUMS)'
+check '[ "$(grep -c . "$release/SHA256SUMS")" -eq 5 ] && ! grep -q PROGRAMA.INI "$release/SHA256SUMS"'
+start
+finish
+check '[ "$status" -eq 0 ]'
+check '[ "$(cat "$target/ALPHA.DLL")" = "new alpha" ] && [ "$(cat "$target/Relatório de vendas.exe")" = "relatório" ]'
+check '[ -f "$target/dlls/sub/x.dll" ] && [ -f "$target/NFe/beta.xml" ]'
+check 'log_lines | grep -qx "ATUALIZAÇÃO CONCLUÍDA"'
+
+manifest_case refused
+printf 'new' >"$release/alpha.dll"
+rm "$release/dlls/sub/x.dll"
+snapshot "$target" >"$work/before"
+start
+finish refused-summary
+check '[ "$status" -eq 1 ]'
+check 'snapshot "$target" | cmp -s "$work/before" -'
+printf '%s\n' '************' 'SISTEMA GERENCIAL TARVO' '************' \
+  '*** Arquivo danificado ou incompleto: "alpha.dll"' '*** Arquivo ausente: "dlls\sub\x.dll"' \
+  'ATUALIZAÇÃO NÃO REALIZADA' \
+  'A pasta da atualização está incompleta ou danificada. Copie a atualização novamente.' \
+  'Início: T' 'Fim : T' '************' >"$work/expected"
+log_lines >"$work/log"
+check 'cmp -s "$work/expected" "$work/log" || { diff "$work/expected" "$work/log"; false; }'
 
 [ $fail -eq 0 ] && echo "wine e2e: every case passed; screenshots in $shots"
 exit $fail
