@@ -63,10 +63,15 @@ const std::map<std::string, std::string> kInstalled{
     {"dlls/x.dll", "old x"},
 };
 
+fs::path InRelease(const Sandbox& box, const std::string& relative) {
+  return box.Release() / platform::PathFromUtf8(relative);
+}
+
 void LayOut(const Sandbox& box, const std::string& manifest) {
-  for (const auto& [name, content] : kRelease) WriteFile(box.Release() / name, content);
+  for (const auto& [name, content] : kRelease) WriteFile(InRelease(box, name), content);
   WriteFile(box.Release() / "SHA256SUMS", manifest);
-  for (const auto& [name, content] : kInstalled) WriteFile(box.BackOffice() / name, content);
+  for (const auto& [name, content] : kInstalled)
+    WriteFile(box.BackOffice() / platform::PathFromUtf8(name), content);
 }
 
 QStringList Header() {
@@ -129,7 +134,6 @@ struct RefusalCase {
   std::string manifestTail;
   QStringList faultLines;
   int checkedFiles;  // the progress bar's count when the log begins
-  std::vector<std::string> removed = {};
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
@@ -140,8 +144,7 @@ TEST_P(RefusedRelease, ChangesNothingAndSaysWhy) {
   const RefusalCase& c = GetParam();
   Sandbox box;
   LayOut(box, ManifestOf(kRelease) + c.manifestTail);
-  for (const auto& [name, content] : c.changed) WriteFile(box.Release() / name, content);
-  for (const std::string& name : c.removed) fs::remove(box.Release() / name);
+  for (const auto& [name, content] : c.changed) WriteFile(InRelease(box, name), content);
   const testing_tree::Tree before = testing_tree::ReadTree(box.BackOffice());
   FakePrompts prompts;
   Seen atFirstLine;
@@ -219,8 +222,8 @@ TEST(ManifestRun, AFileChangedAfterTheCheckIsNotInstalled) {
   LayOut(box, ManifestOf(kRelease));
   RunOptions options = box.Options();
   options.afterReleaseCheck = [&] {
-    WriteFile(box.Release() / "alpha.dll", "half-copied alpha");
-    WriteFile(box.Release() / "dlls/x.dll", "half-copied x");
+    WriteFile(InRelease(box, "alpha.dll"), "half-copied alpha");
+    WriteFile(InRelease(box, "dlls/x.dll"), "half-copied x");
   };
   FakePrompts prompts;
   const RunResult run = RunUpdater(prompts, options);

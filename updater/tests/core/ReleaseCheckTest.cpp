@@ -19,6 +19,15 @@ using testing_tree::MakeTree;
 using testing_tree::TempFolder;
 using testing_tree::Tree;
 
+// A relative path (UTF-8, "/" between folders) as the log shows it and as
+// the platform writes it: with its own separators.
+std::string Shown(const std::string& relative) {
+  return platform::DisplayText(platform::PathFromUtf8(relative).make_preferred());
+}
+std::string Generic(const std::string& relative) {
+  return platform::PathFromUtf8(relative).make_preferred().generic_string();
+}
+
 platform::Sha256Digest DigestOf(const std::string& content) {
   platform::Sha256 hash;
   hash.Update(content.data(), content.size());
@@ -69,7 +78,9 @@ TEST(Manifest, ReadsTheLinesOfSha256sum) {
     std::vector<std::string> paths;
     for (const core::ManifestEntry& entry : manifest.entries)
       paths.push_back(entry.path.generic_string());
-    EXPECT_EQ(paths, c.paths) << c.what;
+    std::vector<std::string> expected;
+    for (const std::string& path : c.paths) expected.push_back(Generic(path));
+    EXPECT_EQ(paths, expected) << c.what;
   }
   EXPECT_EQ(core::ParseManifest(hex + "  a\n").entries.at(0).digest[0], 0xaa);
 }
@@ -137,11 +148,11 @@ TEST(ReleaseCheck, RefusesWhatDiffersFromTheManifest) {
       {"a byte changed",
        {{"dlls/sub/x.dll", "y"}},
        "",
-       {"*** Arquivo danificado ou incompleto: \"dlls/sub/x.dll\""}},
+       {"*** Arquivo danificado ou incompleto: \"" + Shown("dlls/sub/x.dll") + "\""}},
       {"a listed file missing",
        {},
        x + "NFe/gone.xml\n",
-       {"*** Arquivo ausente: \"NFe/gone.xml\""}},
+       {"*** Arquivo ausente: \"" + Shown("NFe/gone.xml") + "\""}},
       {"a listed file missing, with accents",
        {},
        "",
@@ -151,8 +162,8 @@ TEST(ReleaseCheck, RefusesWhatDiffersFromTheManifest) {
        {{"beta.exe", "b"}, {"dlls/new.dll", "n"}, {"NFe/nova.xml", "n"}},
        "",
        {"*** Arquivo fora da lista SHA256SUMS: \"beta.exe\"",
-        "*** Arquivo fora da lista SHA256SUMS: \"dlls/new.dll\"",
-        "*** Arquivo fora da lista SHA256SUMS: \"NFe/nova.xml\""}},
+        "*** Arquivo fora da lista SHA256SUMS: \"" + Shown("dlls/new.dll") + "\"",
+        "*** Arquivo fora da lista SHA256SUMS: \"" + Shown("NFe/nova.xml") + "\""}},
       {"the manifest cut mid-line", {}, x.substr(0, 30), {"*** SHA256SUMS ilegível na linha 6"}},
       {"a bad line", {}, "\nSHA256 (a.exe) = 00\n", {"*** SHA256SUMS ilegível na linha 7"}},
       {"PROGRAMA.INI listed and edited",
@@ -168,7 +179,8 @@ TEST(ReleaseCheck, RefusesWhatDiffersFromTheManifest) {
     TempFolder dir;
     MakeTree(dir.path(), kRelease);
     MakeTree(dir.path(), c.changes);
-    for (const std::string& name : c.removed) std::filesystem::remove(dir / Path(name));
+    for (const std::string& name : c.removed)
+      std::filesystem::remove(dir / platform::PathFromUtf8(name));
     testing_tree::WriteFile(dir / "SHA256SUMS", manifest + c.manifestTail);
     const Checked checked = CheckOf(dir.path());
     EXPECT_TRUE(checked.check.hasManifest);
@@ -217,13 +229,14 @@ TEST(ReleaseCheck, FindsDamagedInstalledDllsAfterTheirCopy) {
   ASSERT_TRUE(core::CopyDllsFolder(dir / "release", dir / "target", nullptr).empty());
   EXPECT_TRUE(core::DamagedInstalledDlls(checked.check, dir / "target", {}).empty());
   MakeTree(dir / "target", {{"DLLS/sub/x.dll", "changed"}});
-  std::filesystem::remove(dir / "target/DLLS/.card.dll");
+  std::filesystem::remove(dir / "target" / "DLLS" / ".card.dll");
   std::vector<std::string> damaged;
   for (const Path& path : core::DamagedInstalledDlls(checked.check, dir / "target", {}))
-    damaged.push_back(path.generic_string());
-  EXPECT_EQ(damaged, (std::vector<std::string>{"dlls/.card.dll", "dlls/sub/x.dll"}));
-  const std::vector<platform::CopyFailure> reported{{Path("dlls/sub"), "listed", true},
-                                                    {Path("dlls/.card.dll"), "failed"}};
+    damaged.push_back(platform::DisplayText(path));
+  EXPECT_EQ(damaged, (std::vector<std::string>{Shown("dlls/.card.dll"), Shown("dlls/sub/x.dll")}));
+  const std::vector<platform::CopyFailure> reported{
+      {platform::PathFromUtf8("dlls/sub").make_preferred(), "listed", true},
+      {platform::PathFromUtf8("dlls/.card.dll").make_preferred(), "failed"}};
   EXPECT_TRUE(core::DamagedInstalledDlls(checked.check, dir / "target", reported).empty());
 }
 
