@@ -1,6 +1,7 @@
 #include "ReleaseCheck.h"
 
 #include <algorithm>
+#include <exception>
 #include <iterator>
 #include <string_view>
 
@@ -47,6 +48,16 @@ void PlanTree(const Path& folder, const Path& relative, int depth, ReleasePlan& 
     } else if (!entry.system) {
       plan.files.push_back({relative / entry.name, ReleasePart::kDlls, false});
     }
+  }
+}
+
+// The file's digest; a system without SHA-256 at all fails the file as one
+// that cannot be read, rather than the run.
+platform::FileDigest DigestOf(const Path& file) {
+  try {
+    return platform::DigestOfFile(file);
+  } catch (const std::exception& error) {
+    return {{false, error.what()}, {}};
   }
 }
 
@@ -134,7 +145,7 @@ ReleaseCheck CheckRelease(const Path& sourceFolder, const Path& ownFileName,
       continue;
     }
     const Path source = sourceFolder / file.relative;
-    const platform::FileDigest digest = platform::DigestOfFile(source);
+    const platform::FileDigest digest = DigestOf(source);
     if (!digest.outcome.ok) {
       check.faults.push_back({Kind::kNotRead, file.relative, 0, digest.outcome.reason});
     } else if (digest.digest != listing[f]->digest) {
@@ -166,7 +177,7 @@ std::vector<Path> DamagedInstalledDlls(const ReleaseCheck& check, const Path& ta
     Path installed = platform::ResolveCaseBlind(targetFolder, Path("dlls"));
     for (auto name = std::next(relative.begin()); name != relative.end(); ++name)
       installed = platform::ResolveCaseBlind(installed, *name);
-    const platform::FileDigest digest = platform::DigestOfFile(installed);
+    const platform::FileDigest digest = DigestOf(installed);
     if (!digest.outcome.ok || digest.digest != checked.digest) damaged.push_back(relative);
   }
   return damaged;
