@@ -1,7 +1,9 @@
 #!/bin/sh
 # ./x demo: builds Pravex and runs it on the bundled sample release
-# (updater/demo/release) and installation (updater/demo/installation), then
-# prints the saved log and what changed in the installation.
+# (updater/demo/release, with its SHA256SUMS) and installation
+# (updater/demo/installation), then prints the saved log and what changed in
+# the installation. A second run shows the same release half copied (a file
+# cut short, another missing): refused, the installation unchanged.
 #
 # As root it runs in a private mount namespace in which /mnt is a temporary
 # folder, so the default installation folder "C:\Norvale\Frente de caixa\"
@@ -35,10 +37,7 @@ mkdir -p "$mnt/d" "$mnt/c/Norvale" "$work/run"
 chmod 700 "$work/run"
 export XDG_RUNTIME_DIR="$work/run"
 cp -R updater/demo/release "$release"
-cp -R updater/demo/installation "$install"
 cp "$pravex" "$release/Pravex"
-
-snapshot "$install" >"$work/before"
 
 private=no
 if [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null; then private=yes; fi
@@ -97,27 +96,50 @@ while kill -0 $pid 2>/dev/null; do
 done
 wait $pid
 RUN
-status=0
-if [ $private = yes ]; then
-  unshare -m sh "$work/run.sh" "/mnt/d/Release" $headless "$shots" "/mnt/c/Norvale/Frente de caixa" /mnt/c/atu.txt yes "$mnt" || status=$?
-else
-  sh "$work/run.sh" "$release" $headless "$shots" "$install" /mnt/c/atu.txt no || status=$?
-fi
-echo "==> Pravex ended with exit status $status"
+# demo_run NAME: one run of the release as it lies now, on a fresh copy of
+# the sample installation; prints its exit status, its log and what it
+# changed. Sets `status`.
+demo_run() {
+  rm -rf "$install" "$mnt/c/atu.txt" "$release/atu.txt" "$mnt/d/atu.txt"
+  cp -R updater/demo/installation "$install"
+  snapshot "$install" >"$work/before"
+  run_shots=$shots/$1
+  [ $headless = no ] || mkdir -p "$run_shots"
+  status=0
+  if [ $private = yes ]; then
+    unshare -m sh "$work/run.sh" "/mnt/d/Release" $headless "$run_shots" "/mnt/c/Norvale/Frente de caixa" /mnt/c/atu.txt yes "$mnt" || status=$?
+  else
+    sh "$work/run.sh" "$release" $headless "$run_shots" "$install" /mnt/c/atu.txt no || status=$?
+  fi
+  echo "==> Pravex ended with exit status $status"
 
-log=""
-for candidate in "$mnt/c/atu.txt" /mnt/c/atu.txt /atu.txt "$release/atu.txt"; do
-  if [ -f "$candidate" ]; then log=$candidate; break; fi
-done
-if [ -n "$log" ]; then
-  echo "==> the saved log ($log), read back by unrtf:"
-  rtf_log_lines "$log" | sed 's/^/    /'
-else
-  echo "==> no log file was saved"
-fi
+  log=""
+  for candidate in "$mnt/c/atu.txt" /mnt/c/atu.txt /atu.txt "$release/atu.txt"; do
+    if [ -f "$candidate" ]; then log=$candidate; break; fi
+  done
+  if [ -n "$log" ]; then
+    echo "==> the saved log ($log), read back by unrtf:"
+    rtf_log_lines "$log" | sed 's/^/    /'
+  else
+    echo "==> no log file was saved"
+  fi
 
-snapshot "$install" >"$work/after"
-echo "==> what changed in the installation ($install):"
-changes "$work/before" "$work/after" | sed 's/^/    /'
-[ $headless = yes ] && echo "==> screenshots: $shots"
+  snapshot "$install" >"$work/after"
+  echo "==> what changed in the installation ($install):"
+  changes "$work/before" "$work/after" | sed 's/^/    /'
+  [ $headless = no ] || echo "==> screenshots: $run_shots"
+}
+
+echo "==> the release and its SHA256SUMS:"
+sed 's/^/    /' "$release/SHA256SUMS"
+demo_run installed
+installed=$status
+
+echo
+echo "==> the same release half copied: Comercial.exe cut short, dlls/card/cardclient.dll not there yet"
+head -c 20 updater/demo/release/Comercial.exe >"$release/Comercial.exe"
+rm "$release/dlls/card/cardclient.dll"
+demo_run refused
+echo "==> refused with exit status $status (1 expected), nothing changed above"
+status=$installed
 exit $status

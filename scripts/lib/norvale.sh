@@ -27,6 +27,7 @@
 #   pe.sh          a Windows program's or DLL's imported DLLs and exports
 #   firebird.sh    a private Firebird root and database (the Firebird tests,
 #                  benchmark and ./x sql)
+#   release-sums.sh  a release folder's SHA256SUMS, as a maker writes it
 
 # shellcheck source=scripts/lib/at-exit.sh
 . "$NV_TOP/scripts/lib/at-exit.sh"
@@ -52,3 +53,5 @@
 . "$NV_TOP/scripts/lib/pe.sh"
 # shellcheck source=scripts/lib/firebird.sh
 . "$NV_TOP/scripts/lib/firebird.sh"
+# shellcheck source=scripts/lib/release-sums.sh
+. "$NV_TOP/scripts/lib/release-sums.sh"

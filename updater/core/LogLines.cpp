@@ -45,6 +45,35 @@ std::string FolderNotListedLine(const platform::Path& folder, std::string_view r
 
 std::string ErrorLine(std::string_view what) { return "*** Erro: " + std::string(what); }
 
+std::string ReleaseFaultLine(const ReleaseFault& fault) {
+  using Kind = ReleaseFault::Kind;
+  switch (fault.kind) {
+    case Kind::kMissing:
+      return "*** Arquivo ausente: " + Quoted(fault.path);
+    case Kind::kDamaged:
+      return "*** Arquivo danificado ou incompleto: " + Quoted(fault.path);
+    case Kind::kUnlisted:
+      return "*** Arquivo fora da lista SHA256SUMS: " + Quoted(fault.path);
+    case Kind::kUnreadableLine:
+      return "*** SHA256SUMS ilegível na linha " + std::to_string(fault.line);
+    case Kind::kNotRead:
+      return ErrorLine("Não foi possível ler " + Quoted(fault.path) + ": " + fault.reason);
+    case Kind::kFolderNotListed:
+      return FolderNotListedLine(fault.path, fault.reason);
+  }
+  return ErrorLine(fault.reason);
+}
+
+std::string NotRealizedLine() { return "ATUALIZAÇÃO NÃO REALIZADA"; }
+
+std::string RefusedReleaseAdviceLine() {
+  return "A pasta da atualização está incompleta ou danificada. Copie a atualização novamente.";
+}
+
+std::string InstalledDamagedLine(const platform::Path& relative) {
+  return ErrorLine("Arquivo instalado danificado ou incompleto: " + Quoted(relative));
+}
+
 std::string OutcomeLine(int failedCopies) {
   return failedCopies == 0 ? "ATUALIZAÇÃO CONCLUÍDA" : "ATUALIZAÇÃO CONCLUÍDA COM ERROS";
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "Platform.h"
+#include "ReleaseCheck.h"
 
 namespace core {
 
@@ -33,6 +34,22 @@ std::string CopyFailedLine(const platform::Path& name, std::string_view reason);
 std::string FolderNotListedLine(const platform::Path& folder, std::string_view reason);
 // *** Erro: <what>, for an error that none of the lines above describes.
 std::string ErrorLine(std::string_view what);
+
+// The line of one fault of a release refused by its SHA256SUMS:
+//   *** Arquivo ausente: "dlls/x.dll"
+//   *** Arquivo danificado ou incompleto: "a.exe"
+//   *** Arquivo fora da lista SHA256SUMS: "b.exe"
+//   *** SHA256SUMS ilegível na linha 3
+//   *** Erro: Não foi possível ler "a.exe": <the system's reason>
+// and, for a folder that could not be listed, FolderNotListedLine.
+std::string ReleaseFaultLine(const ReleaseFault& fault);
+// ATUALIZAÇÃO NÃO REALIZADA, the first closing line of a refused release and
+// the summary's first line; the advice that follows it in the log.
+std::string NotRealizedLine();
+std::string RefusedReleaseAdviceLine();
+// *** Erro: Arquivo instalado danificado ou incompleto: "dlls/x.dll", for a
+// file of the folder copy whose installed copy differs from its listed digest.
+std::string InstalledDamagedLine(const platform::Path& relative);
 
 // "ATUALIZAÇÃO CONCLUÍDA", or "ATUALIZAÇÃO CONCLUÍDA COM ERROS" when a file
 // was not copied; the summary's first line too.

@@ -6,8 +6,8 @@
 // path mapping. The window's own differences, the folder dialog and the fonts,
 // are behind src/desktop/Desktop.h, which uses Qt.
 //
-// The header is cut in sections: Paths, Files, Replace, FolderCopy, Profile,
-// Clock, Session and Instance. Each section is implemented by the file of the same name under
+// The header is cut in sections: Paths, Files, Digest, Replace, FolderCopy,
+// Profile, Clock, Session and Instance. Each section is implemented by the file of the same name under
 // linux/ and under windows/ (Replace: linux/Replace.cpp, windows/Replace.cpp),
 // each platform's private helpers and seams lying beside them in its folder; what both platforms do
 // alike is written once under common/ (the folder form and the drive mapping in Paths.cpp, the
@@ -30,9 +30,12 @@
 // alpha.dll beside it. An exact match always wins over a case-blind one.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +71,11 @@ Path AsFolder(const Path& path);
 // that the source folder, the profile file and the log's place derived from
 // it are paths that every file call and the texts shown take as they are.
 Path OwnExecutablePath();
+
+// Whether two names, or two relative paths, name the same entry as the file
+// system compares names: on Windows without regard to letter case (ordinal,
+// as NTFS compares), on Linux byte for byte.
+bool SameName(const Path& a, const Path& b);
 
 // Whether a listed name is the updater's own file name. Windows compares as
 // its file system does, without regard to letter case: the running program's
@@ -141,6 +149,46 @@ bool CreateSingleFolder(const Path& path);
 // whose owner has no write permission).
 bool RemoveFile(const Path& path);
 
+// Reads `file` once from its start to its end, handing each block read (of
+// up to 1 MiB) to `block` in order. Others may go on reading and writing the
+// file meanwhile (on Windows it is opened with full sharing). Not ok when the
+// file could not be opened or read to its end.
+using FileBlock = std::function<void(const char* data, std::size_t size)>;
+Outcome ReadFileInBlocks(const Path& file, const FileBlock& block);
+
+// ---------------------------------------------------------------------------
+// Digest: SHA-256 from the system's own cryptography
+
+// A SHA-256 digest, its 32 bytes in the order the standard gives them.
+using Sha256Digest = std::array<unsigned char, 32>;
+
+// The SHA-256 of a stream of bytes fed in parts of any size: OpenSSL's EVP
+// digests on Linux, CNG (bcrypt.dll) on Windows. Throws std::runtime_error
+// when the system cannot give a SHA-256 at all.
+class Sha256 {
+ public:
+  Sha256();
+  ~Sha256();
+  Sha256(const Sha256&) = delete;
+  Sha256& operator=(const Sha256&) = delete;
+
+  void Update(const void* data, std::size_t size);
+  // The digest of everything fed; called once, last.
+  Sha256Digest Finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+struct FileDigest {
+  Outcome outcome;  // not ok when the file could not be opened or read to its end
+  Sha256Digest digest{};
+};
+
+// The SHA-256 of the whole content of `file`, read as ReadFileInBlocks reads it.
+FileDigest DigestOfFile(const Path& file);
+
 // ---------------------------------------------------------------------------
 // Replace: the safe replacement of one file
 
@@ -153,6 +201,10 @@ using InUseWait = std::function<void(int milliseconds)>;
 // The reason given when a destination stays in use by another program; on
 // Windows the names of the programs that hold it follow when known.
 inline constexpr std::string_view kInUseReason = "o arquivo está em uso por outro programa";
+
+// The reason given when a copy's content differs from the digest it was to
+// have: the release file changed, or was cut short, after it was checked.
+inline constexpr std::string_view kDamagedReason = "danificado ou incompleto";
 
 // Copies `from` over `to`, replacing an existing `to`. The copy goes to a
 // hidden temporary file in the folder of `to`, is flushed to the disk and is
@@ -167,6 +219,11 @@ inline constexpr std::string_view kInUseReason = "o arquivo está em uso por out
 // modification time are those of `from`. `to` is used as given: callers
 // resolve it case-blind first.
 //
+// With `expected`, the copy's content is checked against that digest before
+// it replaces `to`: the temporary file is read back and hashed once it is
+// written (on Windows once it is flushed). A copy that differs is removed and
+// `to` stays as it was; the reason is kDamagedReason.
+//
 // On Windows the copy carries what CopyFile carries (alternate data streams,
 // encryption), and a replaced `to` keeps its permissions. An existing `to`
 // that is read-only, hidden or a folder is refused at once, as CopyFile
@@ -179,7 +236,8 @@ inline constexpr std::string_view kInUseReason = "o arquivo está em uso por out
 // names of the programs that hold it, as the Restart Manager gives them,
 // between parentheses and joined by commas ("... (GTarvo.exe)"), and the
 // system's text otherwise. Linux replaces a file in use, so it never waits.
-Outcome CopyFileReplacing(const Path& from, const Path& to, const InUseWait& waitWhileInUse = {});
+Outcome CopyFileReplacing(const Path& from, const Path& to, const InUseWait& waitWhileInUse = {},
+                          const Sha256Digest* expected = nullptr);
 
 // Writes `bytes` as the whole content of `to`, replacing an existing file the
 // same safe way as CopyFileReplacing. On Windows a `to` in use is waited for

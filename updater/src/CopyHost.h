@@ -31,4 +31,7 @@ class CopyHost {
   // state panel says so; EndWaiting puts its text back.
   virtual void ShowWaitingFor(const QString& name) = 0;
   virtual void EndWaiting() = 0;
+  // The digest that the copy of the release file `source` is to have, from
+  // the release's SHA256SUMS; none when the file is copied unchecked.
+  virtual const platform::Sha256Digest* ListedDigest(const platform::Path& source) const = 0;
 };

@@ -62,9 +62,12 @@ bool CopyWorker::CopyFile(const platform::Path& name) {
     };
     const platform::Path from = FromFolder() / name;
     const platform::Path& toFolder = ToFolder();
+    // With a SHA256SUMS, the copy replaces the installed file only when its
+    // content is the one checked at the start.
+    const platform::Sha256Digest* listed = host_.ListedDigest(from);
     outcome = WhileWindowLive([&] {
       return platform::CopyFileReplacing(from, platform::ResolveCaseBlind(toFolder, name),
-                                         waitWhileInUse);
+                                         waitWhileInUse, listed);
     });
   } catch (const std::exception& error) {
     outcome = {false, error.what()};

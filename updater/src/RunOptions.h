@@ -1,6 +1,8 @@
 // Test seams of the update run. The program itself always uses the defaults.
 #pragma once
 
+#include <functional>
+
 #include "Platform.h"
 
 struct RunOptions {
@@ -15,4 +17,7 @@ struct RunOptions {
   // activation has come (a bare X server without a window manager may never
   // activate the window).
   int activationFallbackMs = 300;
+  // Called once a release with a SHA256SUMS has passed its check, before
+  // anything is copied: a test changes a release file there.
+  std::function<void()> afterReleaseCheck;
 };

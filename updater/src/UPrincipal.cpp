@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
@@ -18,6 +19,7 @@
 #include "DisplayName.h"
 #include "Housekeeping.h"
 #include "LogLines.h"
+#include "ReleaseCheck.h"
 #include "StatusLogRtf.h"
 #include "UThAtuExe.h"
 #include "UThAtuNFe.h"
@@ -192,6 +194,9 @@ void TFPrincipal::FormActivate() {
   }
   // A shutdown, restart or logoff waits from here until the log is saved.
   sessionEndGuard_.Hold();
+  // A release refused by its SHA256SUMS ends the run here, before its first
+  // change to the installation.
+  if (!CheckRelease()) return;
   sourceNFeFolder_ = PrepareNFeFolders();
   startTime_ = platform::LocalTimeOfDay();
   ui_->sbBarra->setText(DisplayName(targetFolder_));
@@ -221,6 +226,57 @@ bool TFPrincipal::ConfirmTargetFolder() {
   if (!chosen) return false;
   targetFolder_ = platform::AsFolder(platform::PathFromUtf8(chosen->toStdString()));
   return true;
+}
+
+// With a SHA256SUMS in the release, every file the run would copy is read
+// and checked, off the window's thread; the state panel says VERIFICANDO and
+// the progress bar counts the files meanwhile. False when the release is
+// refused: the run has then ended, its log saved.
+bool TFPrincipal::CheckRelease() {
+  const QString stateBefore = ui_->StatusBar1->text();
+  const core::CheckProgress progress = [this](std::size_t checked, std::size_t total) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, checked, total] {
+          if (checked == 0) {
+            ui_->StatusBar1->setText(QStringLiteral("VERIFICANDO"));
+            ui_->pbUnico->setMaximum(static_cast<int>(total));
+          }
+          ui_->pbUnico->setPosition(static_cast<int>(checked));
+        },
+        Qt::QueuedConnection);
+  };
+  releaseCheck_ =
+      WhileWindowLive([&] { return core::CheckRelease(sourceFolder_, ownFileName_, progress); });
+  // The last counts posted from the check are shown before what follows.
+  QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+  if (!releaseCheck_.faults.empty()) {
+    RefuseRelease();
+    return false;
+  }
+  if (releaseCheck_.hasManifest) {
+    ui_->StatusBar1->setText(stateBefore);
+    ui_->pbUnico->setPosition(0);
+    if (options_.afterReleaseCheck) options_.afterReleaseCheck();
+  }
+  return true;
+}
+
+void TFPrincipal::RefuseRelease() {
+  startTime_ = platform::LocalTimeOfDay();
+  ui_->sbBarra->setText(DisplayName(targetFolder_));
+  AddLogLine(kSeparatorLine);
+  AddLogLine(QString::fromStdString(core::SystemLine(systemDisplayName_.toStdString())));
+  AddLogLine(kSeparatorLine);
+  for (const core::ReleaseFault& fault : releaseCheck_.faults)
+    AddLogLine(QString::fromStdString(core::ReleaseFaultLine(fault)));
+  CloseRun({QString::fromStdString(core::NotRealizedLine()),
+            QString::fromStdString(core::RefusedReleaseAdviceLine())},
+           kCopyFailed);
+}
+
+const platform::Sha256Digest* TFPrincipal::ListedDigest(const platform::Path& source) const {
+  return releaseCheck_.DigestFor(source);
 }
 
 platform::Path TFPrincipal::PrepareNFeFolders() {
@@ -322,9 +378,17 @@ QString TFPrincipal::SummaryFirstLine() const {
 }
 
 void TFPrincipal::FinishRun() {
-  const QString failedLine = QString::fromStdString(core::FailedCopiesLine(failedCopies_));
-  AddLogLine(SummaryFirstLine());
-  if (failedCopies_ > 0) AddLogLine(failedLine);
+  QStringList closing{SummaryFirstLine()};
+  if (failedCopies_ > 0)
+    closing.append(QString::fromStdString(core::FailedCopiesLine(failedCopies_)));
+  CloseRun(closing, failedCopies_ == 0 ? kClean : kCopyFailed);
+}
+
+// The closing lines, the times and the separator, the log saved, the summary
+// box (the closing lines, the log's failure to be saved after the first)
+// and the end of the run.
+void TFPrincipal::CloseRun(const QStringList& closing, int exitStatus) {
+  for (const QString& line : closing) AddLogLine(line);
   AddLogLine(QString::fromStdString(core::StartTimeLine(startTime_)));
   AddLogLine(QString::fromStdString(core::EndTimeLine(platform::LocalTimeOfDay())));
   AddLogLine(kSeparatorLine);
@@ -333,14 +397,15 @@ void TFPrincipal::FinishRun() {
   // Everything the run writes is on the disk: the session may end during the
   // summary box, which would otherwise hold a shutdown until someone read it.
   sessionEndGuard_.Release();
-  QString summary = SummaryFirstLine();
+  QString summary = closing.front();
   if (!logSaved) summary += QStringLiteral("\nNão foi possível salvar o registro da atualização.");
-  if (failedCopies_ > 0) summary += QLatin1Char('\n') + failedLine;
+  for (qsizetype i = 1; i < closing.size(); ++i) summary += QLatin1Char('\n') + closing[i];
   summary += QLatin1Char('\n') + QString::fromStdString(core::StartTimeLine(startTime_));
   summary +=
       QLatin1Char('\n') + QString::fromStdString(core::EndTimeLine(platform::LocalTimeOfDay()));
   prompts_.ShowMessage(this, summary);
-  EndRun(failedCopies_ == 0 && logSaved ? kClean : kCopyFailed);
+  // A log saved nowhere is an error of the run: nobody can read what it did.
+  EndRun(logSaved ? exitStatus : kCopyFailed);
 }
 
 void TFPrincipal::EndRun(int exitStatus) {
@@ -423,6 +488,15 @@ void TFPrincipal::CopyDllsFolder() {
       AddLogLine(
           QString::fromStdString(core::CopyFailedLine(failure.relativePath, failure.reason)));
     }
+    CountFailedCopy();
+  }
+  // The shell's copy is checked after it: a file that differs is in place
+  // already, and is reported as installed damaged.
+  if (!releaseCheck_.hasManifest) return;
+  const std::vector<platform::Path> damaged = WhileWindowLive(
+      [&] { return core::DamagedInstalledDlls(releaseCheck_, targetFolder_, failures); });
+  for (const platform::Path& file : damaged) {
+    AddLogLine(QString::fromStdString(core::InstalledDamagedLine(file)));
     CountFailedCopy();
   }
 }

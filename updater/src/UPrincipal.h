@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "FileList.h"
 #include "Platform.h"
 #include "Prompts.h"
+#include "ReleaseCheck.h"
 #include "RunOptions.h"
 #include "SessionEndGuard.h"
 
@@ -46,6 +48,7 @@ class TFPrincipal : public QWidget, public CopyHost {
   void CountFailedCopy() override { ++failedCopies_; }
   void ShowWaitingFor(const QString& name) override;
   void EndWaiting() override;
+  const platform::Sha256Digest* ListedDigest(const platform::Path& source) const override;
 
   int LineCounter() const { return lineCounter_; }
   int CharacterTotal() const { return characterTotal_; }
@@ -71,6 +74,8 @@ class TFPrincipal : public QWidget, public CopyHost {
   void StartRunOnce();
 
   bool ConfirmTargetFolder();
+  bool CheckRelease();
+  void RefuseRelease();
   struct NFeFolders {
     platform::Path release;
     platform::Path installed;
@@ -84,6 +89,7 @@ class TFPrincipal : public QWidget, public CopyHost {
   void ExeWorkerDone(CopyWorker* sender);
   void NFeWorkerDone(CopyWorker* sender);
   void FinishRun();
+  void CloseRun(const QStringList& closing, int exitStatus);
 
   // Housekeeping
   void DeleteAuthenticationList();
@@ -108,6 +114,8 @@ class TFPrincipal : public QWidget, public CopyHost {
   platform::Path sourceNFeFolder_;
   platform::Path targetNFeFolder_;
   platform::TimeOfDay startTime_{};
+  // The release's check against its SHA256SUMS; empty without one.
+  core::ReleaseCheck releaseCheck_;
 
   FileList flbArquivos;
   CopyWorker* exeWorker_ = nullptr;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "CaseFold.h"
 #include "Errors.h"
@@ -140,6 +141,34 @@ bool RemoveFile(const Path& path) {
   if (::lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
   if (linux_detail::IsReadOnlyMode(st)) return false;
   return ::unlink(path.c_str()) == 0;
+}
+
+// Opened without blocking, so that a fifo in place of a file is refused
+// rather than waited on; only a regular file is read.
+Outcome ReadFileInBlocks(const Path& file, const FileBlock& block) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return linux_detail::Failed(errno);
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return linux_detail::Failed(errno);
+  if (!S_ISREG(st.st_mode)) return linux_detail::Failed(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+    return linux_detail::Failed(errno);
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+  std::vector<char> buffer(std::size_t{1} << 20);
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+    if (got == 0) return {};
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return linux_detail::Failed(errno);
+    }
+    block(buffer.data(), static_cast<std::size_t>(got));
+  }
 }
 
 }  // namespace platform

@@ -35,8 +35,10 @@ Path OwnExecutablePath() {
   }
 }
 
+bool SameName(const Path& a, const Path& b) { return a.native() == b.native(); }
+
 bool IsOwnFileName(const Path& listedName, const Path& ownFileName) {
-  return listedName.native() == ownFileName.native();
+  return SameName(listedName, ownFileName);
 }
 
 // Judged on the normal forms, so that ".." cannot lead out of a drive unseen.

@@ -78,7 +78,7 @@ void RemoveLeftoverTemps(const Path& to) {
 int CreateTempBeside(const Path& to, TempFile& temp) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     temp.path = temp_name::NewPathBeside(to);
-    const int fd = ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = ::open(temp.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       temp.fd.Reset(fd);
       return 0;
@@ -120,6 +120,31 @@ int CopyByReadWrite(int in, int out) {
     }
     if (const int err = WriteAll(out, buffer.data(), static_cast<std::size_t>(got))) return err;
   }
+}
+
+// What CheckWritten returns for a copy whose content differs from the digest
+// it was to have; never an errno value.
+constexpr int kDigestDiffers = -2;
+
+// The temporary file read back from its start through its own descriptor
+// once the copy is written, and hashed: what is checked is what the file
+// holds. The copy itself stays in the kernel, which on this path costs much
+// less than passing every block through this process.
+int CheckWritten(int out, const Sha256Digest& expected) {
+  Sha256 hash;
+  std::vector<char> buffer(1 << 20);
+  off_t at = 0;
+  for (;;) {
+    const ssize_t got = ::pread(out, buffer.data(), buffer.size(), at);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    hash.Update(buffer.data(), static_cast<std::size_t>(got));
+    at += got;
+  }
+  return hash.Finish() == expected ? 0 : kDigestDiffers;
 }
 
 bool KernelCopyUnsupported(int err) {
@@ -218,6 +243,7 @@ Outcome ReplaceThroughTemp(const Path& to, ReadOnlyDestination readOnly, Fill fi
   if (err == 0 && ::rename(temp.path.c_str(), to.c_str()) != 0) err = errno;
   if (err != 0) {
     ::unlink(temp.path.c_str());
+    if (err == kDigestDiffers) return {false, std::string(kDamagedReason)};
     return Failed(err);
   }
   FlushFolderOf(to);
@@ -232,14 +258,17 @@ mode_t InstalledMode(const struct stat& source) { return (source.st_mode & 0777)
 
 }  // namespace
 
-Outcome linux_detail::CopyReplacing(const Path& from, const Path& to,
-                                    ReadOnlyDestination readOnly) {
+Outcome linux_detail::CopyReplacing(const Path& from, const Path& to, ReadOnlyDestination readOnly,
+                                    const Sha256Digest* expected) {
   FileDescriptor in;
   struct stat st;
   if (const int err = OpenSource(from, in, st)) return Failed(err);
   ReleaseCachedPages(to);
   return ReplaceThroughTemp(to, readOnly, [&](int out) {
     if (const int err = CopyContents(in.get(), out)) return err;
+    if (expected != nullptr) {
+      if (const int err = CheckWritten(out, *expected)) return err;
+    }
     if (::fchmod(out, InstalledMode(st)) != 0) return errno;
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     if (::futimens(out, times) != 0) return errno;
@@ -248,8 +277,9 @@ Outcome linux_detail::CopyReplacing(const Path& from, const Path& to,
 }
 
 // A file in use is replaced like any other on Linux: nothing to wait for.
-Outcome CopyFileReplacing(const Path& from, const Path& to, const InUseWait& /*waitWhileInUse*/) {
-  return linux_detail::CopyReplacing(from, to, ReadOnlyDestination::kRefuse);
+Outcome CopyFileReplacing(const Path& from, const Path& to, const InUseWait& /*waitWhileInUse*/,
+                          const Sha256Digest* expected) {
+  return linux_detail::CopyReplacing(from, to, ReadOnlyDestination::kRefuse, expected);
 }
 
 Outcome WriteFileReplacing(const Path& to, std::string_view bytes,

@@ -10,6 +10,7 @@ namespace platform::linux_detail {
 enum class ReadOnlyDestination { kRefuse, kReplace };
 
 // CopyFileReplacing, with a read-only `to` refused or replaced.
-Outcome CopyReplacing(const Path& from, const Path& to, ReadOnlyDestination readOnly);
+Outcome CopyReplacing(const Path& from, const Path& to, ReadOnlyDestination readOnly,
+                      const Sha256Digest* expected = nullptr);
 
 }  // namespace platform::linux_detail

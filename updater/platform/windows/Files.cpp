@@ -4,7 +4,10 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "Handles.h"
+#include "LongPath.h"
 #include "Platform.h"
 #include "Text.h"
 
@@ -81,5 +84,22 @@ bool RenameNoReplace(const Path& from, const Path& to) {
 bool CreateSingleFolder(const Path& path) { return ::CreateDirectoryW(path.c_str(), nullptr) != 0; }
 
 bool RemoveFile(const Path& path) { return ::DeleteFileW(path.c_str()) != 0; }
+
+Outcome ReadFileInBlocks(const Path& file, const FileBlock& block) {
+  const Path path =
+      file.native().size() < MAX_PATH ? file : windows_detail::ExtendedLengthPath(file);
+  const windows_detail::UniqueHandle handle(::CreateFileW(
+      path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!handle.valid()) return windows_detail::Failed(::GetLastError());
+  std::vector<char> buffer(std::size_t{1} << 20);
+  for (;;) {
+    DWORD got = 0;
+    if (!::ReadFile(handle.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr))
+      return windows_detail::Failed(::GetLastError());
+    if (got == 0) return {};
+    block(buffer.data(), got);
+  }
+}
 
 }  // namespace platform

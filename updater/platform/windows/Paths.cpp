@@ -85,12 +85,16 @@ Path OwnExecutablePath() {
 }
 
 // Ordinal comparison with Windows' own upper-casing table, as NTFS compares names.
+bool SameName(const Path& a, const Path& b) {
+  const std::wstring& x = a.native();
+  const std::wstring& y = b.native();
+  if (x.size() > INT_MAX || y.size() > INT_MAX) return false;
+  return ::CompareStringOrdinal(x.c_str(), static_cast<int>(x.size()), y.c_str(),
+                                static_cast<int>(y.size()), TRUE) == CSTR_EQUAL;
+}
+
 bool IsOwnFileName(const Path& listedName, const Path& ownFileName) {
-  const std::wstring& a = listedName.native();
-  const std::wstring& b = ownFileName.native();
-  if (a.size() > INT_MAX || b.size() > INT_MAX) return false;
-  return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
-                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+  return SameName(listedName, ownFileName);
 }
 
 Path DriveRootOf(const Path& file) {

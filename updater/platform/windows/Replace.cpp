@@ -483,13 +483,26 @@ Path ForLongNames(const Path& path) {
   return windows_detail::ExtendedLengthPath(path);
 }
 
+// The flushed temporary file read back through a handle of its own (the
+// holding one shares reading) and compared with the digest it is to have.
+Outcome CheckTempContent(const TempFile& temp, const Sha256Digest& expected) {
+  const FileDigest read = DigestOfFile(temp.path());
+  if (!read.outcome.ok) return read.outcome;
+  if (read.digest != expected) return {false, std::string(kDamagedReason)};
+  return {};
+}
+
 // The steps both replacements share once the temporary file is held: the
-// old file's permissions, the times, the flush, the rename with the final
-// attributes.
-Outcome FinishAndRename(TempFile& temp, const Path& to, const Finish& finish, Waits& waits) {
+// old file's permissions, the times, the flush, the check of the content
+// when a digest is given, the rename with the final attributes.
+Outcome FinishAndRename(TempFile& temp, const Path& to, const Finish& finish, Waits& waits,
+                        const Sha256Digest* expected = nullptr) {
   if (::GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES)
     CarryPermissions(to, temp.path());
   if (const DWORD error = SetTimesAndFlush(temp.handle(), finish)) return Failed(error);
+  if (expected != nullptr) {
+    if (Outcome checked = CheckTempContent(temp, *expected); !checked.ok) return checked;
+  }
   return RenameOver(temp, to, finish.attributes, waits);
 }
 
@@ -520,8 +533,8 @@ Finish FinishOfCopy(const WIN32_FILE_ATTRIBUTE_DATA& source) {
 
 }  // namespace
 
-Outcome CopyFileReplacing(const Path& fromPath, const Path& toPath,
-                          const InUseWait& waitWhileInUse) {
+Outcome CopyFileReplacing(const Path& fromPath, const Path& toPath, const InUseWait& waitWhileInUse,
+                          const Sha256Digest* expected) {
   const Path from = ForLongNames(fromPath);
   const Path to = ForLongNames(toPath);
   if (CopyFileRefuses(to)) return Failed(ERROR_ACCESS_DENIED);
@@ -534,7 +547,7 @@ Outcome CopyFileReplacing(const Path& fromPath, const Path& toPath,
   if (const DWORD error = CopyToTempBeside(from, to, temp)) return Failed(error);
   if (const DWORD error = DropDownloadMark(temp, waits)) return Failed(error);
   if (const DWORD error = HoldCopiedTemp(temp, waits)) return Failed(error);
-  return FinishAndRename(temp, to, FinishOfCopy(source), waits);
+  return FinishAndRename(temp, to, FinishOfCopy(source), waits, expected);
 }
 
 Outcome WriteFileReplacing(const Path& toPath, std::string_view bytes,

@@ -17,7 +17,8 @@ add_test(NAME pravex_wine_e2e
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine-e2e.sh $<TARGET_FILE:Pravex>
           $<TARGET_FILE:pravex_hold_file> $<TARGET_FILE:pravex_foreground_probe>
           ${NV_WINE64} ${NV_WINESERVER}
-          ${CMAKE_BINARY_DIR}/wine-e2e ${CMAKE_BINARY_DIR}/wine-e2e-screenshots)
+          ${CMAKE_BINARY_DIR}/wine-e2e ${CMAKE_BINARY_DIR}/wine-e2e-screenshots
+          $<TARGET_FILE:GeraSHA256SUMS>)
 set_tests_properties(pravex_wine_e2e PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 420)
 
 # The release artefact, pravex-<version>-win64.zip, built with cpack from this

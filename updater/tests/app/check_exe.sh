@@ -48,7 +48,7 @@ fi
 
 # Windows' own DLLs and API sets; anything else would have to lie beside the program.
 imported=$(pe_imports "$objdump" "$exe")
-foreign=$(echo "$imported" | grep -viE '^(api-ms-win-[a-z0-9-]+|advapi32|authz|comctl32|comdlg32|crypt32|d2d1|d3d9|d3d11|d3d12|dwmapi|dwrite|dxgi|gdi32|imm32|kernel32|mpr|msvcrt|netapi32|ntdll|ole32|oleaut32|rstrtmgr|setupapi|shcore|shell32|shlwapi|user32|userenv|uxtheme|version|winmm|winspool\.drv|ws2_32|wtsapi32)\.dll$' || true)
+foreign=$(echo "$imported" | grep -viE '^(api-ms-win-[a-z0-9-]+|advapi32|authz|bcrypt|comctl32|comdlg32|crypt32|d2d1|d3d9|d3d11|d3d12|dwmapi|dwrite|dxgi|gdi32|imm32|kernel32|mpr|msvcrt|netapi32|ntdll|ole32|oleaut32|rstrtmgr|setupapi|shcore|shell32|shlwapi|user32|userenv|uxtheme|version|winmm|winspool\.drv|ws2_32|wtsapi32)\.dll$' || true)
 if [ -n "$foreign" ]; then
   echo "check_exe: $exe needs DLLs that are not Windows' own: $(one_line "$foreign")" >&2
   status=1

@@ -1,9 +1,9 @@
 #!/bin/sh
 # The updater's zip as whoever assembles a release gets it, built with cpack
 # from this build without a signing key: named for the version and the
-# architecture, it holds exactly Pravex.exe as built and LEIA-ME.txt (UTF-8,
-# Windows line ends, naming the version): no SHA256SUMS, which unpacked into
-# a release folder would become the release's manifest.
+# architecture, it holds exactly Pravex.exe as built, GeraSHA256SUMS.exe and
+# LEIA-ME.txt (UTF-8, Windows line ends, naming the version): no SHA256SUMS,
+# which unpacked into a release folder would become the release's manifest.
 #   check_zip.sh BUILD_DIR VERSION PRAVEX_EXE ARCH     (ARCH: win64)
 set -eu
 NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
@@ -23,7 +23,7 @@ mkdir "$work/x"
 dir=$work/x/$top
 
 listed=$(cd "$dir" && find . -type f | sed 's|^\./||' | sort)
-[ "$listed" = "$(printf '%s\n' LEIA-ME.txt Pravex.exe)" ] ||
+[ "$listed" = "$(printf '%s\n' GeraSHA256SUMS.exe LEIA-ME.txt Pravex.exe)" ] ||
   fail "$top.zip holds: $(echo "$listed" | tr '\n' ' ')"
 
 cmp -s "$exe" "$dir/Pravex.exe" || fail "Pravex.exe differs from the one built"
@@ -40,4 +40,4 @@ if [ -f "$readme" ]; then
   head -n 1 "$readme" | grep -qF "Pravex $version " || fail "LEIA-ME.txt does not begin with Pravex $version"
 fi
 
-verdict "$top.zip: Pravex.exe $(wc -c 2>/dev/null <"$dir/Pravex.exe") bytes, LEIA-ME.txt"
+verdict "$top.zip: Pravex.exe $(wc -c 2>/dev/null <"$dir/Pravex.exe") bytes, GeraSHA256SUMS.exe, LEIA-ME.txt"

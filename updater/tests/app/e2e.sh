@@ -10,6 +10,10 @@
 #   cancelled   no installation, the dialog cancelled  exit status 2
 #   second-start  a second start during a run          exit status 3,
 #               nothing changed
+#   manifest    a release with its SHA256SUMS (written with the README's
+#               command) is installed                  exit status 0
+#   refused     the same release, half copied: nothing changes, the log
+#               says why                               exit status 1
 # Usage: e2e.sh PRAVEX   (exit 77: skipped; under CI=true a missing capability
 # fails the test instead, since the CI machine has them all)
 # Variables and functions used only in the code handed to check (eval):
@@ -204,5 +208,43 @@ check '[ ! -s "$work/$case/second.out" ]'
 check '[ "$(cat "$work/$case/first")" = on ]'
 check '[ "$(cat "$work/$case/third")" = box ]'
 check '[ ! -e "$mnt/c/atu.txt" ] && [ ! -e "$mnt/c/Norvale" ]'
+
+
+# A release with its SHA256SUMS, as the README tells a maker to write it.
+manifest_release() {
+  lay_out "$1"
+  mkdir -p "$release/NFe" "$release/dlls/sub" "$target"
+  echo "new alpha" >"$release/alpha.dll"
+  echo "relatório" >"$release/Relatório de vendas.exe"
+  echo "nota" >"$release/NFe/nota.xml"
+  echo "x" >"$release/dlls/sub/x.dll"
+  echo "old alpha" >"$target/ALPHA.DLL"
+  echo "old list" >"$target/listaArqAutenticar.txt"
+  release_sums "$release" >"$work/SHA256SUMS"
+  mv "$work/SHA256SUMS" "$release/SHA256SUMS"
+}
+
+case=manifest
+manifest_release $case
+run_case
+check '[ "$status" -eq 0 ]'
+check '[ "$(cat "$target/ALPHA.DLL")" = "new alpha" ]'
+check '[ "$(cat "$target/Relatório de vendas.exe")" = "relatório" ]'
+check '[ -f "$target/dlls/sub/x.dll" ] && [ -f "$target/NFe/nota.xml" ]'
+check 'log_text | grep -qx "ATUALIZAÇÃO CONCLUÍDA"'
+
+# Half copied: a file cut short, another not there yet.
+case=refused
+manifest_release $case
+printf 'new' >"$release/alpha.dll"
+rm "$release/NFe/nota.xml"
+snapshot "$target" >"$work/before"
+run_case
+check '[ "$status" -eq 1 ]'
+check 'snapshot "$target" | cmp -s "$work/before" -'
+text=$(log_text)
+check 'echo "$text" | grep -qx "\*\*\* Arquivo danificado ou incompleto: \"alpha.dll\""'
+check 'echo "$text" | grep -qx "\*\*\* Arquivo ausente: \"NFe/nota.xml\""'
+check 'echo "$text" | grep -qx "ATUALIZAÇÃO NÃO REALIZADA"'
 
 verdict "e2e: exit statuses 0, 1, 2 and 3 as expected"

@@ -6,15 +6,15 @@
 # message boxes and the folder dialog are answered with xdotool on an Xvfb of
 # this script's own; the log is read back from C:\atu.txt with unrtf.
 #
-#   wine-e2e.sh PRAVEX.EXE HOLD_FILE.EXE FOREGROUND_PROBE.EXE WINE64 WINESERVER PREFIX SHOTS
-#   (exit 77: skipped)
+#   wine-e2e.sh PRAVEX.EXE HOLD_FILE.EXE FOREGROUND_PROBE.EXE WINE64 WINESERVER PREFIX SHOTS SUMS.EXE
+#   (exit 77: skipped; SUMS.EXE is GeraSHA256SUMS.exe)
 #
 # PREFIX is this test's own Wine prefix, made on the first run (Wine's own
 # folders stay between runs); SHOTS receives screenshots of the window.
 # Variables and functions used only in the code handed to check (eval):
 # shellcheck disable=SC2034,SC2317
 set -eu
-pravex=$1 holder=$2 probe=$3 wine=$4 server=$5 prefix=$6 shots=$7
+pravex=$1 holder=$2 probe=$3 wine=$4 server=$5 prefix=$6 shots=$7 sums=$8
 NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
 # shellcheck source=scripts/lib/norvale.sh
 . "$NV_TOP/scripts/lib/norvale.sh"
@@ -382,5 +382,48 @@ kill -KILL "$first"; wait "$first" || true
 start '\\nvserver\releases\outra\Pravex.exe'
 answer "$title\$" 20 || fail "the third start showed no box"
 kill -KILL "$pid"; wait "$pid" || true
+
+
+# --- a release with its SHA256SUMS written by GeraSHA256SUMS.exe, as a maker
+# on Windows writes it: installed as without one; then the same release half
+# copied (a file cut short, another missing): refused, nothing changed -------
+manifest_case() {
+  new_case "$1"
+  target=$drive_c/Norvale/GTarvo
+  mkdir -p "$release/NFe" "$release/dlls/sub" "$target"
+  printf '[PROGRAMA]\r\nNome=G\r\n' >"$release/PROGRAMA.INI"
+  echo "new alpha" >"$release/alpha.dll"
+  echo "relatório" >"$release/Relatório de vendas.exe"
+  echo "beta" >"$release/NFe/beta.xml"
+  echo "x" >"$release/dlls/sub/x.dll"
+  echo "old alpha" >"$target/ALPHA.DLL"
+  echo "old list" >"$target/listaArqAutenticar.txt"
+  "$wine" "$sums" 'D:\Release' </dev/null >"$work/sums.out" 2>&1 || { cat "$work/sums.out"; false; }
+}
+manifest_case manifest
+check '(cd "$release" && sha256sum --quiet -c SHA256SUMS)'
+check '[ "$(grep -c . "$release/SHA256SUMS")" -eq 5 ] && ! grep -q PROGRAMA.INI "$release/SHA256SUMS"'
+start
+finish
+check '[ "$status" -eq 0 ]'
+check '[ "$(cat "$target/ALPHA.DLL")" = "new alpha" ] && [ "$(cat "$target/Relatório de vendas.exe")" = "relatório" ]'
+check '[ -f "$target/dlls/sub/x.dll" ] && [ -f "$target/NFe/beta.xml" ]'
+check 'log_lines | grep -qx "ATUALIZAÇÃO CONCLUÍDA"'
+
+manifest_case refused
+printf 'new' >"$release/alpha.dll"
+rm "$release/dlls/sub/x.dll"
+snapshot "$target" >"$work/before"
+start
+finish refused-summary
+check '[ "$status" -eq 1 ]'
+check 'snapshot "$target" | cmp -s "$work/before" -'
+printf '%s\n' '************' 'SISTEMA GERENCIAL TARVO' '************' \
+  '*** Arquivo danificado ou incompleto: "alpha.dll"' '*** Arquivo ausente: "dlls\sub\x.dll"' \
+  'ATUALIZAÇÃO NÃO REALIZADA' \
+  'A pasta da atualização está incompleta ou danificada. Copie a atualização novamente.' \
+  'Início: T' 'Fim : T' '************' >"$work/expected"
+log_lines >"$work/log"
+check 'cmp -s "$work/expected" "$work/log" || { diff "$work/expected" "$work/log"; false; }'
 
 verdict "wine e2e: every case passed; screenshots in $shots"

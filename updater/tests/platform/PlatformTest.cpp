@@ -213,6 +213,89 @@ TEST(RemoveFile, DeletesFilesButNotFolders) {
 }
 
 // ---------------------------------------------------------------------------
+// Digest
+
+std::string Hex(const platform::Sha256Digest& digest) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string text;
+  for (const unsigned char byte : digest) {
+    text += kDigits[byte >> 4];
+    text += kDigits[byte & 15];
+  }
+  return text;
+}
+
+// The standard's own examples, each fed whole and in parts that end inside
+// and across the 64-byte blocks, and read from a file.
+TEST(Digest, StandardVectorsWholeInPartsAndFromAFile) {
+  struct Case {
+    std::string message;
+    const char* digest;
+  };
+  const Case cases[] = {
+      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+      {"abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmn"
+       "opqrsmnopqrstnopqrstu",
+       "cf5b16a778af8380036ce59e7b0492370b249b11e8f07a51afac45037afee9d1"},
+      {std::string(1000000, 'a'),
+       "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+  };
+  TempFolder dir;
+  for (const Case& c : cases) {
+    platform::Sha256 whole;
+    whole.Update(c.message.data(), c.message.size());
+    EXPECT_EQ(Hex(whole.Finish()), c.digest) << c.message.size();
+    platform::Sha256 parts;
+    for (std::size_t at = 0, part = 1; at < c.message.size(); at += part, part = part * 3 % 97 + 1)
+      parts.Update(c.message.data() + at, std::min(part, c.message.size() - at));
+    EXPECT_EQ(Hex(parts.Finish()), c.digest) << c.message.size();
+    WriteFile(dir / "message", c.message);
+    const platform::FileDigest read = platform::DigestOfFile(dir / "message");
+    ASSERT_TRUE(read.outcome.ok) << read.outcome.reason;
+    EXPECT_EQ(Hex(read.digest), c.digest) << c.message.size();
+  }
+}
+
+// Past 4 GiB, where a 32-bit count of bytes or of calls would wrap: the
+// standard's 1 GiB message, then the same stream on to 4 GiB and 64 bytes,
+// in parts of a size that falls across the block boundaries (the second
+// digest was taken with OpenSSL over the same stream).
+TEST(Digest, StreamsGibibytes) {
+  const std::string pattern = "abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmno";
+  std::string part;
+  while (part.size() < (std::size_t{1} << 20)) part += pattern;  // 1 MiB
+  auto stream = [&](platform::Sha256& hash, std::size_t mebibytes) {
+    // An odd split of each MiB: 1 MiB - 7 bytes, then 7 bytes.
+    for (std::size_t i = 0; i < mebibytes; ++i) {
+      hash.Update(part.data(), part.size() - 7);
+      hash.Update(part.data() + part.size() - 7, 7);
+    }
+  };
+  platform::Sha256 gibibyte;
+  stream(gibibyte, 1024);
+  EXPECT_EQ(Hex(gibibyte.Finish()),
+            "50e72a0e26442fe2552dc3938ac58658228c0cbfb1d2ca872ae435266fcd055e");
+  platform::Sha256 longer;
+  stream(longer, 4096);
+  longer.Update(pattern.data(), pattern.size());
+  EXPECT_EQ(Hex(longer.Finish()),
+            "6b88ba21375ce3e6d496df4301aed9c46e0a158eaa88ded95625793ca7a598fb");
+}
+
+TEST(Digest, AFileThatCannotBeReadHasNoDigest) {
+  TempFolder dir;
+  MakeTree(dir.path(), {{"folder/", ""}});
+  for (const Path& file : {dir / "missing.dll", dir / "folder"}) {
+    const platform::FileDigest read = platform::DigestOfFile(file);
+    EXPECT_FALSE(read.outcome.ok) << file;
+    EXPECT_FALSE(read.outcome.reason.empty());
+  }
+}
+
+// ---------------------------------------------------------------------------
 // Replace
 
 TEST_F(SafeCopy, KeepsContentsAndModificationTime) {
@@ -286,6 +369,24 @@ TEST_F(SafeCopy, ReadOnlyDestinationIsNeitherReplacedNorDeleted) {
   EXPECT_FALSE(removed);
   EXPECT_EQ(copied.reason, platform_test::AccessDeniedReason());
   ExpectTarget({{"new.dll", "old"}});
+}
+
+// With a digest, only a copy whose content has it replaces the destination:
+// a release file that changed after its check leaves the old file, and no
+// temporary file, behind.
+TEST_F(SafeCopy, ACopyWithADigestReplacesOnlyWhenTheContentHasIt) {
+  platform::Sha256 hash;
+  hash.Update("new contents", 12);
+  const platform::Sha256Digest listed = hash.Finish();
+  platform::Sha256Digest other = listed;
+  other[31] ^= 1;
+  const platform::Outcome refused = platform::CopyFileReplacing(from(), to(), {}, &other);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.reason, platform::kDamagedReason);
+  ExpectTarget({{"new.dll", "old"}});
+  const platform::Outcome copied = platform::CopyFileReplacing(from(), to(), {}, &listed);
+  ASSERT_TRUE(copied.ok) << copied.reason;
+  ExpectTarget({{"new.dll", "new contents"}});
 }
 
 // ---------------------------------------------------------------------------
