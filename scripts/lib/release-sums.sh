@@ -9,7 +9,7 @@
 # README's, links followed as the copies follow them.
 release_sums() {
   (cd "$1" && {
-    find -L . -maxdepth 1 -type f ! -name '.*' ! -name PROGRAMA.INI ! -name SHA256SUMS -printf '%P\0'
+    find -L . -maxdepth 1 -type f ! -name '.*' ! -name PROGRAMA.INI ! -name atu.txt ! -name SHA256SUMS -printf '%P\0'
     [ ! -d dlls ] || find -L dlls -type f -print0
     [ ! -d NFe ] || find -L NFe -maxdepth 1 -type f ! -name '.*' -print0
   } | xargs -0 -r sha256sum --)

@@ -79,8 +79,11 @@ ReleasePlan PlanRelease(const Path& sourceFolder, const Path& ownFileName) {
     if (entry.hidden || entry.system || entry.directory) continue;
     if (!ownFileName.empty() && platform::IsOwnFileName(entry.name, ownFileName)) continue;
     if (IsNamed(sourceFolder, entry.name, kManifestName)) continue;
-    plan.files.push_back(
-        {entry.name, ReleasePart::kExecutables, IsNamed(sourceFolder, entry.name, "PROGRAMA.INI")});
+    // The log lands beside the updater when it can be written nowhere else:
+    // a release must not be refused for the log of its own earlier run.
+    const bool listedOnly = IsNamed(sourceFolder, entry.name, "PROGRAMA.INI") ||
+                            IsNamed(sourceFolder, entry.name, "atu.txt");
+    plan.files.push_back({entry.name, ReleasePart::kExecutables, listedOnly});
   }
   const Path dlls = platform::ResolveCaseBlind(sourceFolder, Path("dlls"));
   if (platform::IsFolder(dlls)) PlanTree(dlls, dlls.filename(), 1, plan);

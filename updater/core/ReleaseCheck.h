@@ -8,7 +8,9 @@
 // "dlls" folder's tree (hidden ones too, as the folder copy takes them;
 // special and system files left out) and the files directly in the "NFe"
 // folder (as the NF-e phase takes them). SHA256SUMS itself is never checked,
-// and PROGRAMA.INI, which each shop edits, only when it is listed. A release
+// and PROGRAMA.INI, which each shop edits, and atu.txt, the log a run writes
+// beside the updater when it can write it nowhere else, only when they are
+// listed. A release
 // without SHA256SUMS is not checked at all.
 #pragma once
 
@@ -28,7 +30,7 @@ enum class ReleasePart { kExecutables, kDlls, kNFe };
 struct ReleaseFile {
   platform::Path relative;  // inside the release folder, the names as on disk
   ReleasePart part;
-  bool listedOnly;  // PROGRAMA.INI: checked only when the manifest lists it
+  bool listedOnly;  // PROGRAMA.INI, atu.txt: checked only when the manifest lists it
 };
 
 // What makes a release refused; one log line each (ReleaseFaultLine).

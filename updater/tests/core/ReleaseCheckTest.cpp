@@ -170,6 +170,7 @@ TEST(ReleaseCheck, RefusesWhatDiffersFromTheManifest) {
        {{"PROGRAMA.INI", "edited"}},
        core::ManifestLine(DigestOf("original"), Path("PROGRAMA.INI")),
        {"*** Arquivo danificado ou incompleto: \"PROGRAMA.INI\""}},
+      {"an earlier run's log beside the updater, unlisted", {{"atu.txt", "{\\rtf1 log}"}}, "", {}},
       {"listed files the run does not copy",
        {},
        ManifestOf(kRelease, {"Pravex", ".hidden", "NFe/schemas/s.xsd"}),
