@@ -10,5 +10,10 @@ cd "$NV_TOP"
 preset=${1:-default}
 [ $# -gt 0 ] && shift
 check_presets build "$(build_presets)" "$preset"
-cmake --preset "$preset" >/dev/null
+qt=""
+# Pravex.exe links with the static Qt for Windows, made once into its cache
+# (scripts/qt-mingw.sh); without it the Windows build is the platform layer
+# and the core only, as in ./x test.
+if [ "$preset" = mingw ] && scripts/qt-mingw.sh; then qt=$(scripts/qt-mingw.sh --prefix); fi
+cmake --preset "$preset" ${qt:+-DNV_QT_MINGW_PREFIX="$qt"} >/dev/null
 cmake --build --preset "$preset" "$@"
