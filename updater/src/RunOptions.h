@@ -15,4 +15,7 @@ struct RunOptions {
   // activation has come (a bare X server without a window manager may never
   // activate the window).
   int activationFallbackMs = 300;
+  // The least time between two rewrites of the log on the disk after a
+  // file's step, in milliseconds (see core/LiveLog.h); 0: after every file.
+  int logRewriteIntervalMs = 5000;
 };
