@@ -12,42 +12,14 @@
 #include <cstdio>
 #include <cwchar>
 
-namespace {
-
-struct Search {
-  const wchar_t* title;
-  HWND found;
-};
-
-BOOL CALLBACK MatchTitle(HWND window, LPARAM data) {
-  Search& search = *reinterpret_cast<Search*>(data);
-  wchar_t title[256];
-  if (!::IsWindowVisible(window) || ::GetWindowTextW(window, title, 256) == 0) return TRUE;
-  const std::size_t length = std::wcslen(title);
-  const std::size_t wanted = std::wcslen(search.title);
-  if (length < wanted || std::wcscmp(title + length - wanted, search.title) != 0) return TRUE;
-  search.found = window;
-  return FALSE;
-}
-
-HWND WaitForWindow(const wchar_t* title) {
-  for (int tries = 0; tries < 240; ++tries) {
-    Search search{title, nullptr};
-    ::EnumWindows(&MatchTitle, reinterpret_cast<LPARAM>(&search));
-    if (search.found != nullptr) return search.found;
-    ::Sleep(250);
-  }
-  return nullptr;
-}
-
-}  // namespace
+#include "TopWindow.h"
 
 int wmain(int argc, wchar_t* argv[]) {
   if (argc < 3) {
     std::fprintf(stderr, "usage: pravex_session_end.exe TITLE MILLISECONDS\n");
     return 1;
   }
-  const HWND window = WaitForWindow(argv[1]);
+  const HWND window = WaitForTopWindow(argv[1]);
   if (window == nullptr) {
     std::printf("no window titled so\n");
     return 2;

@@ -68,11 +68,23 @@ until_true() {
   return 1
 }
 end_session() { "$wine" wineboot --end-session >>"$work/wineboot" 2>&1; }
+# start_run OUT: starts the program ($pid) and waits for its window and for
+# a few installed files.
+start_run() {
+  "$wine" 'D:\Release\Pravex.exe' >"$1" 2>&1 &
+  pid=$!
+  check 'until_true 120 "[ \$(windows) -ge 1 ]"'
+  check 'until_true 30 "[ \$(installed) -ge 3 ]"'
+}
+# Waits for the program's end.
+until_ended() {
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+  check '! kill -0 "$pid" 2>/dev/null'
+  wait "$pid" 2>/dev/null || true
+  pid=""
+}
 
-"$wine" 'D:\Release\Pravex.exe' >"$work/out" 2>&1 &
-pid=$!
-check 'until_true 120 "[ \$(windows) -ge 1 ]"'
-check 'until_true 30 "[ \$(installed) -ge 3 ]"'
+start_run "$work/out"
 
 # During the run: refused, and the run goes on.
 refused=0
@@ -93,27 +105,18 @@ accepted=0
 end_session || accepted=$?
 echo "wineboot --end-session after the run: status $accepted"
 check '[ "$accepted" -eq 0 ]'
-for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-check '! kill -0 "$pid" 2>/dev/null'
-wait "$pid" 2>/dev/null || true
-pid=""
+until_ended
 
 # --- The session ended all the same during a run.
 for i in $(seq -w 1 $files); do echo "old $i" >"$target/f$i.dll"; done
 rm -f "$log_file"
-"$wine" 'D:\Release\Pravex.exe' >"$work/out-forced" 2>&1 &
-pid=$!
-check 'until_true 120 "[ \$(windows) -ge 1 ]"'
-check 'until_true 30 "[ \$(installed) -ge 3 ]"'
+start_run "$work/out-forced"
 sent=0
 "$wine" "$sender" 'Sistemas Norvale Tecnologia' 3000 >"$work/sender" 2>&1 || sent=$?
 tr -d '\r' <"$work/sender"
 check '[ "$sent" -eq 0 ]'
 check 'grep -qx "WM_QUERYENDSESSION: no" "$work/sender"'
-for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-check '! kill -0 "$pid" 2>/dev/null'
-wait "$pid" 2>/dev/null || true
-pid=""
+until_ended
 rtf_log_lines "$log_file" >"$work/forced-log" 2>/dev/null || true
 tail -n 3 "$work/forced-log"
 check '[ "$(tail -n 3 "$work/forced-log" | sed -n 1p)" = "ATUALIZAÇÃO INTERROMPIDA PELO ENCERRAMENTO DA SESSÃO" ]'
