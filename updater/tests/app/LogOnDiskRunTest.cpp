@@ -17,10 +17,6 @@
 #include "UPrincipal.h"
 #include "WindowLive.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 using namespace apptest;
 
 namespace {
@@ -90,17 +86,14 @@ TEST(LogOnDisk, EachStepFindsTheLinesBeforeItOnTheDiskAndTheEndTheFinalLog) {
   }
 }
 
-// The session's end as the system brings it: on Windows WM_ENDSESSION with
-// TRUE sent to the window; on Linux the quit that Qt makes of an X session
-// manager's "die".
-void EndTheSession(TFPrincipal& window) {
-#ifdef _WIN32
-  SendMessageW(reinterpret_cast<HWND>(window.winId()), WM_ENDSESSION, TRUE, ENDSESSION_CRITICAL);
-#else
-  Q_UNUSED(window);
+// The session's end as Qt brings it to the program: a quit, which Qt makes
+// of an X session manager's "die" and, after aboutToQuit, of Windows'
+// WM_ENDSESSION with TRUE (the real message is sent to the real program
+// under Wine by wine-session-end.sh: the tests' minimal platform has no
+// native window to send it to).
+void EndTheSession() {
   QEvent quit(QEvent::Quit);
   QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
-#endif
 }
 
 TEST(LogOnDisk, TheSessionsForcedEndWritesItsLogAtOnceAndNoRewriteReplacesIt) {
@@ -115,7 +108,7 @@ TEST(LogOnDisk, TheSessionsForcedEndWritesItsLogAtOnceAndNoRewriteReplacesIt) {
   const RunResult run = RunUpdater(prompts, options, [&](TFPrincipal& window, const QString& line) {
     if (line == "\"b.dll\" copiado") {
       endBefore = core::EndTimeLine(platform::LocalTimeOfDay());
-      EndTheSession(window);
+      EndTheSession();
       endAfter = core::EndTimeLine(platform::LocalTimeOfDay());
       onDiskAtEnd = ReadFile(box.LogFile());
       visibleAtEnd = window.isVisible();

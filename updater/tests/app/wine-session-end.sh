@@ -112,8 +112,9 @@ for i in $(seq -w 1 $files); do echo "old $i" >"$target/f$i.dll"; done
 rm -f "$log_file"
 start_run "$work/out-forced"
 sent=0
-"$wine" "$sender" 'Sistemas Norvale Tecnologia' 3000 >"$work/sender" 2>&1 || sent=$?
-tr -d '\r' <"$work/sender"
+"$wine" "$sender" 'Sistemas Norvale Tecnologia' 3000 >"$work/sender-out" 2>&1 || sent=$?
+tr -d '\r' <"$work/sender-out" >"$work/sender"
+cat "$work/sender"
 check '[ "$sent" -eq 0 ]'
 check 'grep -qx "WM_QUERYENDSESSION: no" "$work/sender"'
 until_ended
