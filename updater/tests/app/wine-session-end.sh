@@ -10,7 +10,9 @@
 # a program refused, so another Windows program (SessionEndSender.cpp) plays
 # Windows' part, WM_QUERYENDSESSION and WM_ENDSESSION with TRUE sent to the
 # window and the process ended 3 s later; the log left says so, and every
-# file it says was copied is installed.
+# file it says was copied is installed. Last, the program killed once a given
+# line is in the log on the disk: the log left ends in "ATUALIZAÇÃO
+# INTERROMPIDA" and lists only installed files.
 #
 #   wine-session-end.sh PRAVEX.EXE SENDER.EXE WINE64 WINESERVER PREFIX SHOTS   (exit 77: skipped)
 #
@@ -126,11 +128,29 @@ check 'tail -n 1 "$work/forced-log" | grep -qx "Fim : [0-9:]*"'
 # Every file the log says was copied is installed, the release's.
 copied_installed() {
   sed -n 's/^"\(.*\)" copiado$/\1/p' "$work/forced-log" >"$work/forced-copied"
-  [ -s "$work/forced-copied" ] || return 1
   while IFS= read -r name; do cmp -s "$release/$name" "$target/$name" || return 1; done <"$work/forced-copied"
 }
-check copied_installed
+check 'copied_installed && [ -s "$work/forced-copied" ]'
 echo "forced end: $(wc -l <"$work/forced-copied") files logged as copied, $(installed) of $files installed"
+
+# --- Killed ("Finalizar tarefa", a crash) once a given line is in the log on
+# the disk: the log left says the run did not end, and lists only installed
+# files.
+for line in 'Iniciando atualização "EXECUTÁVEIS"' '"f08.dll" copiado'; do
+  for i in $(seq -w 1 $files); do echo "old $i" >"$target/f$i.dll"; done
+  rm -f "$log_file"
+  "$wine" 'D:\Release\Pravex.exe' >"$work/out-killed" 2>&1 &
+  pid=$!
+  check 'until_true 120 "rtf_log_lines \"\$log_file\" 2>/dev/null | grep -qxF \"\$line\""'
+  kill -9 "$pid" 2>/dev/null || true
+  until_ended
+  rtf_log_lines "$log_file" >"$work/forced-log" 2>/dev/null || true
+  echo "killed at $line: $(tail -n 3 "$work/forced-log" | tr '\n' '|') $(installed) of $files installed"
+  check '[ "$(tail -n 3 "$work/forced-log" | sed -n 1p)" = "ATUALIZAÇÃO INTERROMPIDA" ]'
+  check 'tail -n 1 "$work/forced-log" | grep -qx "\*\*\*\*\*\*\*\*\*\*\*\*"'
+  check 'grep -qxF "$line" "$work/forced-log"'
+  check copied_installed
+done
 
 [ $fail -eq 0 ] && echo "wine session end: every check passed; screenshots in $shots"
 exit $fail
