@@ -21,6 +21,7 @@ void LiveLogFile::Begin(const platform::TimeOfDay& start) {
         return WriteFirstTaking(places, document);
       },
       stalled_);
+  firstPlace_ = place_;
 }
 
 void LiveLogFile::StepLogged(Step step) {
@@ -49,7 +50,11 @@ bool LiveLogFile::SaveFinal() {
       [&] {
         const std::vector<platform::Path> places = places_();
         const std::lock_guard<std::mutex> lock(writing_);
-        return WriteFirstTaking(places, document).has_value();
+        const std::optional<platform::Path> saved = WriteFirstTaking(places, document);
+        // The log before the end, left in another place than the final
+        // one, would read as this run cut short.
+        if (saved && firstPlace_ && *firstPlace_ != *saved) platform::RemoveFile(*firstPlace_);
+        return saved.has_value();
       },
       stalled_);
 }

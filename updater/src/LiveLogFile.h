@@ -10,9 +10,9 @@
 // run's end (the release folder, which the run is listing and copying). When no place takes it,
 // or a later rewrite fails there, the log is no longer kept current: the run
 // goes on as it would, and the final log is saved among every place as
-// always. The end of the session writes its log at once, on the window's
-// thread, after the write under way; the rewrites stop then, so that none
-// replaces it while the system ends the program.
+// always; when it lands elsewhere, the log before the end is removed. The end of the session writes
+// its log at once, on the window's thread, after the write under way; the rewrites stop then, so
+// that none replaces it while the system ends the program.
 #pragma once
 
 #include <QString>
@@ -63,6 +63,8 @@ class LiveLogFile {
   bool begun_ = false;
   // Where the rewrites go; empty when the log is not kept current.
   std::optional<platform::Path> place_;
+  // Where the first write went, if anywhere.
+  std::optional<platform::Path> firstPlace_;
   // Held by every write; `sessionEnded_` is read and set under it.
   std::mutex writing_;
   bool sessionEnded_ = false;

@@ -86,6 +86,26 @@ TEST(LogOnDisk, EachStepFindsTheLinesBeforeItOnTheDiskAndTheEndTheFinalLog) {
   }
 }
 
+TEST(LogOnDisk, TheLogBeforeTheEndIsRemovedWhereTheFinalLogGoesElsewhere) {
+  Sandbox box;
+  LayOutRelease(box);
+  // c:\atu.txt cannot be written at the start, and can once the run is on.
+  fs::create_directories(box.LogFile());
+  const fs::path driveRootLog = box.Mnt() / "d" / "atu.txt";
+  FakePrompts prompts;
+  bool interimAtDriveRoot = false;
+  const RunResult run = RunUpdater(prompts, box.Options(), [&](TFPrincipal&, const QString& line) {
+    if (line != "Copiando \"a.dll\"") return;
+    interimAtDriveRoot = fs::is_regular_file(driveRootLog);
+    fs::remove(box.LogFile());
+  });
+
+  ASSERT_EQ(run.exitStatus, 0) << run.lines.join('\n').toStdString();
+  EXPECT_TRUE(interimAtDriveRoot);
+  EXPECT_EQ(ReadFile(box.LogFile()), Document(run.lines));
+  EXPECT_FALSE(fs::exists(driveRootLog));
+}
+
 // The session's end as Qt brings it to the program: a quit, which Qt makes
 // of an X session manager's "die" and, after aboutToQuit, of Windows'
 // WM_ENDSESSION with TRUE (the real message is sent to the real program
