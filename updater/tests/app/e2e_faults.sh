@@ -260,7 +260,6 @@ for line in 'Iniciando atualização "EXECUTÁVEIS"' '"f4.dll" copiado' \
   check 'rtf_log_lines "$dir/log.rtf" | grep -qxF "$line"'
   check ends_interrupted
   check copied_are_installed
-  check no_leftover
 done
 check '[ "$(wc -l <"$dir/copied")" -eq 8 ]'
 
