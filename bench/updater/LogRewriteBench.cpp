@@ -9,8 +9,8 @@
 //   every      the whole log rewritten after every file
 //   scheduled  the rewrites the run makes (core/LiveLog.h, its interval of
 //              5 s), plus one at the phase's end
-// Printed as "name value" lines for run.sh: seconds of each side, and the
-// size of the last log written.
+// Prints what the rewrites cost per file beside the run without them, and
+// against the one-second pause.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "LiveLog.h"
@@ -106,8 +107,19 @@ int main(int argc, char* argv[]) {
       seconds[side].push_back(RunPhase(files, sides[side], folder));
     }
   }
-  std::printf("none_s %.4f\nevery_s %.4f\nscheduled_s %.4f\nlog_bytes %zu\n", Median(seconds[0]),
-              Median(seconds[1]), Median(seconds[2]), logBytes);
+  const double none = Median(seconds[0]);
+  std::printf(
+      "   %d files (median of %d): without rewrites %.3f s (%.2f ms per file); log %.0f KB "
+      "at the end\n",
+      files, rounds, none, none * 1000 / files, logBytes / 1000.0);
+  const std::pair<const char*, double> figures[] = {
+      {"a rewrite after every file", Median(seconds[1])},
+      {"as the run schedules them (at most one per 5 s of files)", Median(seconds[2])}};
+  for (const auto& [what, total] : figures) {
+    const double perFile = (total - none) / files;
+    std::printf("      %s: %+.2f ms per file = %.2f%% of the pause\n", what, perFile * 1000,
+                perFile * 100);
+  }
   fs::remove_all(folder);
   return 0;
 }

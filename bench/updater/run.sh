@@ -52,7 +52,8 @@ for case in new replacing; do
 done
 
 echo "-- the log kept current on the disk, beside the run without it (copy steps without their pause)"
-log_rewrite_figures "$log_bench" "$work/log-rewrite"
+"$log_bench" 100 5 "$work/log-rewrite"
+"$log_bench" "${PRAVEX_BENCH_LOG_FILES:-3000}" 1 "$work/log-rewrite"
 
 pairs=${PRAVEX_BENCH_STARTUP_PAIRS:-5}
 echo "-- start-up and memory ($platform, median of $pairs pairs, each side going first in turn)"

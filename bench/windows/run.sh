@@ -116,4 +116,5 @@ printf '   Pravex.exe %d ms, an empty Qt window %d ms, ratio %.2fx\n' "$a" "$e" 
 echo "   pairs (Pravex/empty ms): $(awk '{ printf "%s%d/%d", (NR > 1 ? " " : ""), $1, $2 }' "$work/times")"
 
 echo "-- the log kept current on the disk under Wine (drive C: of the prefix), beside the run without it"
-log_rewrite_figures "$wine $log_bench" 'C:\log-rewrite-bench'
+"$wine" "$log_bench" 100 5 'C:\log-rewrite-bench'
+"$wine" "$log_bench" "${PRAVEX_BENCH_LOG_FILES:-3000}" 1 'C:\log-rewrite-bench'

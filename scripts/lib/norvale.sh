@@ -19,7 +19,6 @@
 #   rtf-log.sh     the saved log (RTF) read back as text
 #   snapshot.sh    a folder's snapshot, and what changed between two
 #   pe.sh          a Windows program's or DLL's imported DLLs and exports
-#   bench-log.sh   the figures of the benchmark of the log kept current
 
 # shellcheck source=scripts/lib/at-exit.sh
 . "$NV_TOP/scripts/lib/at-exit.sh"
@@ -39,5 +38,3 @@
 . "$NV_TOP/scripts/lib/snapshot.sh"
 # shellcheck source=scripts/lib/pe.sh
 . "$NV_TOP/scripts/lib/pe.sh"
-# shellcheck source=scripts/lib/bench-log.sh
-. "$NV_TOP/scripts/lib/bench-log.sh"

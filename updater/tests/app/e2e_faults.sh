@@ -2,8 +2,8 @@
 # The built Pravex under the faults users meet: a disk that fills up during a
 # copy, a read-only installation, read-only installed files, a read-only
 # release file installed and then updated, a release file removed during the
-# pause, kills during a copy followed by a clean run, kills at given lines
-# of the log on the disk, and a log that can be saved nowhere. Each case runs the program in a private
+# pause, kills during a copy followed by a clean run, and
+# a log that can be saved nowhere. Each case runs the program in a private
 # mount namespace in which /mnt is a folder of its own, under one Xvfb.
 # After each: every installed file is its old or its new version byte for
 # byte, every failed copy has its line, the exit status is as specified.
