@@ -6,6 +6,7 @@ NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD"
 # shellcheck source=scripts/lib/norvale.sh
 . "$NV_TOP/scripts/lib/norvale.sh"
 bench=$1/bench/updater/pravex_bench
+log_bench=$1/bench/updater/log_rewrite_bench
 [ -x "$bench" ] || { echo "updater bench: $bench not built (no Qt?)"; exit 0; }
 files=${PRAVEX_BENCH_FILES:-20}
 megabytes=${PRAVEX_BENCH_MEGABYTES:-1024}
@@ -49,6 +50,10 @@ for case in new replacing; do
     }'
   done
 done
+
+echo "-- the log kept current on the disk, beside the run without it (copy steps without their pause)"
+"$log_bench" 100 5 "$work/log-rewrite"
+"$log_bench" "${PRAVEX_BENCH_LOG_FILES:-3000}" 1 "$work/log-rewrite"
 
 pairs=${PRAVEX_BENCH_STARTUP_PAIRS:-5}
 echo "-- start-up and memory ($platform, median of $pairs pairs, each side going first in turn)"

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The Windows program's weight: the size of Pravex.exe, its first window's
 # time under Wine and its link time, each beside an empty Qt window built
-# with the same static Qt in the same run, and what the Qt build itself cost.
+# with the same static Qt in the same run, and what the Qt build itself cost;
+# and what keeping the log current on the disk costs under Wine.
 #
 #   bench/windows/run.sh [IGNORED]   (scripts/bench.sh passes the Linux build folder)
 #
@@ -19,9 +20,10 @@ qt=$(scripts/qt-mingw.sh --prefix)
 build=build/bench-windows
 cmake --preset mingw -B "$build" -DNV_QT_MINGW_PREFIX="$qt" -DNV_BUILD_ACCTFUNCS=OFF \
   -DNV_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --target Pravex bare_window pravex_app_tests -j2 >/dev/null
+cmake --build "$build" --target Pravex bare_window pravex_app_tests log_rewrite_bench -j2 >/dev/null
 pravex=$top/$build/updater/src/Pravex.exe
 bare=$top/$build/bench/windows/bare_window.exe
+log_bench=$top/$build/bench/windows/log_rewrite_bench.exe
 tests=$top/$build/updater/tests/app/pravex_app_tests.exe
 
 mib() { awk -v b="$1" 'BEGIN { printf "%.2f MiB", b / 1048576 }'; }
@@ -111,3 +113,7 @@ e=$(awk '{ print $2 }' "$work/times" | median)
 r=$(awk '{ printf "%.4f\n", $1 / $2 }' "$work/times" | median)
 printf '   Pravex.exe %d ms, an empty Qt window %d ms, ratio %.2fx\n' "$a" "$e" "$r"
 echo "   pairs (Pravex/empty ms): $(awk '{ printf "%s%d/%d", (NR > 1 ? " " : ""), $1, $2 }' "$work/times")"
+
+echo "-- the log kept current on the disk under Wine (drive C: of the prefix), beside the run without it"
+"$wine" "$log_bench" 100 5 'C:\log-rewrite-bench'
+"$wine" "$log_bench" "${PRAVEX_BENCH_LOG_FILES:-3000}" 1 'C:\log-rewrite-bench'

@@ -78,6 +78,12 @@ std::string OutcomeLine(int failedCopies) {
   return failedCopies == 0 ? "ATUALIZAÇÃO CONCLUÍDA" : "ATUALIZAÇÃO CONCLUÍDA COM ERROS";
 }
 
+std::string InterruptedLine() { return "ATUALIZAÇÃO INTERROMPIDA"; }
+
+std::string SessionEndInterruptedLine() {
+  return "ATUALIZAÇÃO INTERROMPIDA PELO ENCERRAMENTO DA SESSÃO";
+}
+
 std::string FailedCopiesLine(int failedCopies) {
   return "Arquivos não copiados: " + std::to_string(failedCopies);
 }

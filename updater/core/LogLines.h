@@ -54,6 +54,12 @@ std::string InstalledDamagedLine(const platform::Path& relative);
 // "ATUALIZAÇÃO CONCLUÍDA", or "ATUALIZAÇÃO CONCLUÍDA COM ERROS" when a file
 // was not copied; the summary's first line too.
 std::string OutcomeLine(int failedCopies);
+// "ATUALIZAÇÃO INTERROMPIDA": the log of a run that has not ended, as the
+// disk holds it during the run.
+std::string InterruptedLine();
+// "ATUALIZAÇÃO INTERROMPIDA PELO ENCERRAMENTO DA SESSÃO": the log of a run
+// that the end of the user's session cut.
+std::string SessionEndInterruptedLine();
 // Arquivos não copiados: 3
 std::string FailedCopiesLine(int failedCopies);
 // "Início: 10:02:03" and "Fim   : 10:02:09", with the user's time separator.

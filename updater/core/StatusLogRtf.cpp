@@ -63,8 +63,19 @@ void AppendLine(std::string& out, std::string_view line) {
 }  // namespace
 
 std::string StatusLogRtf(const std::vector<std::string>& lines) {
-  std::string out(kHeader);
-  for (const std::string& line : lines) AppendLine(out, line);
+  StatusLogRtfBuilder builder;
+  for (const std::string& line : lines) builder.Add(line);
+  return builder.Document();
+}
+
+void StatusLogRtfBuilder::Add(std::string_view line) { AppendLine(paragraphs_, line); }
+
+std::string StatusLogRtfBuilder::Document(const std::vector<std::string>& closing) const {
+  std::string out;
+  out.reserve(kHeader.size() + paragraphs_.size() + kFooter.size() + 64 * closing.size());
+  out += kHeader;
+  out += paragraphs_;
+  for (const std::string& line : closing) AppendLine(out, line);
   out += kFooter;
   return out;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace core {
@@ -15,5 +16,19 @@ namespace core {
 // Control characters and bytes that are not valid UTF-8 are written as
 // U+FFFD, as DisplayText shows them, so that no line can break in two.
 std::string StatusLogRtf(const std::vector<std::string>& lines);
+
+// The same document built a line at a time, for a log that is saved again
+// and again as it grows: adding a line costs what that line's paragraph
+// costs, whatever the lines before it.
+class StatusLogRtfBuilder {
+ public:
+  void Add(std::string_view line);
+  // The document of the lines added so far followed by `closing`; with no
+  // closing lines, exactly StatusLogRtf of the lines added.
+  std::string Document(const std::vector<std::string>& closing = {}) const;
+
+ private:
+  std::string paragraphs_;
+};
 
 }  // namespace core

@@ -20,6 +20,9 @@ class CopyHost {
   virtual const FileList& Files() const = 0;
   virtual GradientProgressBar& Progress() = 0;
   virtual void AddLogLine(const QString& line) = 0;
+  // A file's step has written its last line: the log on the disk is brought
+  // up to date when its schedule says so.
+  virtual void StepLogged() = 0;
 
   // The updater's own file name, passed over by every copy phase.
   virtual const platform::Path& OwnFileName() const = 0;
@@ -27,8 +30,9 @@ class CopyHost {
   virtual int PauseHundredths() const = 0;
   // Called once for every file that could not be copied.
   virtual void CountFailedCopy() = 0;
-  // While a copy waits for `name`, which another program has in use, the
-  // state panel says so; EndWaiting puts its text back.
+  // While a copy waits for `name`, which another program has in use or
+  // whose call has stalled, the state panel says so; EndWaiting puts its
+  // text back.
   virtual void ShowWaitingFor(const QString& name) = 0;
   virtual void EndWaiting() = 0;
   // The digest that the copy of the release file `source` is to have, from

@@ -31,10 +31,16 @@ void CopyWorker::CopyStep() {
     if (positionCounter_ == files.Count() - 1) Terminate();
     return;
   }
+  CopyAndLog(files.At(positionCounter_));
+  // Its conclude line or error line is on the disk before the next step.
+  host_.StepLogged();
+}
+
+void CopyWorker::CopyAndLog(const platform::Path& name) {
   copied_ = false;
   LogCopy();
   try {
-    if (!CopyFile(files.At(positionCounter_))) {
+    if (!CopyFile(name)) {
       // The error line stands in for the conclude line; the progress still
       // advances so that the phase ends where it would have.
       AdvanceProgress();
@@ -53,7 +59,8 @@ bool CopyWorker::CopyFile(const platform::Path& name) {
   try {
     // The copy runs off the window's thread, which stays live throughout. A
     // wait for a destination in use has the state panel say so, from the
-    // window's thread, and sleeps where the copy runs.
+    // window's thread, and sleeps where the copy runs; a copy that has
+    // stalled (a share that stopped answering) has the panel say so too.
     const QString shownName = DisplayName(name);
     const platform::InUseWait waitWhileInUse = [this, shownName](int milliseconds) {
       QMetaObject::invokeMethod(
@@ -65,10 +72,12 @@ bool CopyWorker::CopyFile(const platform::Path& name) {
     // With a SHA256SUMS, the copy replaces the installed file only when its
     // content is the one checked at the start.
     const platform::Sha256Digest* listed = host_.ListedDigest(from);
-    outcome = WhileWindowLive([&] {
-      return platform::CopyFileReplacing(from, platform::ResolveCaseBlind(toFolder, name),
-                                         waitWhileInUse, listed);
-    });
+    outcome = WhileWindowLive(
+        [&] {
+          return platform::CopyFileReplacing(from, platform::ResolveCaseBlind(toFolder, name),
+                                             waitWhileInUse, listed);
+        },
+        StalledCallNotice{[this, shownName] { host_.ShowWaitingFor(shownName); }, {}});
   } catch (const std::exception& error) {
     outcome = {false, error.what()};
   }

@@ -38,6 +38,7 @@ class CopyWorker : public QThread {
 
  private:
   void CopyStep();
+  void CopyAndLog(const platform::Path& name);
   void LogCopy();
   void AdvanceProgress();
   bool CopyFile(const platform::Path& name);

@@ -20,4 +20,7 @@ struct RunOptions {
   // Called once a release with a SHA256SUMS has passed its check, before
   // anything is copied: a test changes a release file there.
   std::function<void()> afterReleaseCheck;
+  // The least time between two rewrites of the log on the disk after a
+  // file's step, in milliseconds (see core/LiveLog.h); 0: after every file.
+  int logRewriteIntervalMs = 5000;
 };

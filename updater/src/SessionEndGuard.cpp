@@ -1,5 +1,6 @@
 #include "SessionEndGuard.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QWidget>
@@ -19,6 +20,9 @@ SessionEndGuard::SessionEndGuard(QWidget& window) : window_(window) {
   connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &SessionEndGuard::AnswerSessionEnd,
           Qt::DirectConnection);
 #endif
+  connect(qGuiApp, &QCoreApplication::aboutToQuit, this, &SessionEndGuard::SessionEnding,
+          Qt::DirectConnection);
+  qGuiApp->installEventFilter(this);
 }
 
 SessionEndGuard::~SessionEndGuard() { Release(); }
@@ -36,6 +40,20 @@ void SessionEndGuard::Release() {
   if (!holding_) return;
   holding_ = false;
   platform::ClearSessionEndBlockReason(NativeWindow(window_));
+}
+
+bool SessionEndGuard::eventFilter(QObject* watched, QEvent* event) {
+  // The program itself never quits while a run holds the guard: a quit then
+  // comes from the system. Let through: the window refuses to close, which
+  // keeps the run going for as long as the system lets it.
+  if (watched == qGuiApp && event->type() == QEvent::Quit) SessionEnding();
+  return QObject::eventFilter(watched, event);
+}
+
+void SessionEndGuard::SessionEnding() {
+  if (!holding_ || ended_) return;
+  ended_ = true;
+  if (onForcedEnd_) onForcedEnd_();
 }
 
 void SessionEndGuard::AnswerSessionEnd(QSessionManager& manager) {

@@ -99,6 +99,9 @@ TFPrincipal::TFPrincipal(Prompts& prompts, RunOptions options, QWidget* parent)
     const QRect area = screen->availableGeometry();
     move(area.center() - QPoint(width() / 2, height() / 2));
   }
+  // Written at once, whatever the run is doing: the system ends the program
+  // soon after.
+  sessionEndGuard_.OnForcedEnd([this] { liveLog_.SaveAtSessionEnd(platform::LocalTimeOfDay()); });
   FormCreate();
 }
 
@@ -205,6 +208,7 @@ void TFPrincipal::FormActivate() {
   AddLogLine(kSeparatorLine);
   AddLogLine(QString::fromStdString(core::PhaseStartedLine(core::Phase::kExecutables)));
   AddLogLine(kSeparatorLine);
+  liveLog_.Begin(startTime_);
   // First housekeeping point, before any release file is copied: before the
   // worker starts, since the window's events, which the worker's steps come
   // through, are processed while the file calls wait.
@@ -322,13 +326,15 @@ void TFPrincipal::StartNFeWorker() {
 
 void TFPrincipal::StartWorker(std::unique_ptr<CopyWorker> worker, const platform::Path& folder,
                               void (TFPrincipal::*completion)(CopyWorker*)) {
-  const platform::Outcome listed = WhileWindowLive([&] { return flbArquivos.Fill(folder); });
+  const platform::Outcome listed =
+      WhileWindowLive([&] { return flbArquivos.Fill(folder); }, WaitingFor(DisplayName(folder)));
   if (!listed.ok) {
     // Not an empty release: the phase copies only what was listed, and the
     // run ends with errors, the folder counting as one file not copied.
     AddLogLine(QString::fromStdString(core::FolderNotListedLine(folder, listed.reason)));
     CountFailedCopy();
   }
+  liveLog_.StepLogged(LiveLogFile::Step::kOther);
   // The maximum is the number of entries the phase will copy: every entry
   // but the updater's own file.
   int toCopy = 0;
@@ -354,6 +360,7 @@ void TFPrincipal::ExeWorkerDone(CopyWorker*) {
   if (editionLetter_ != "G") RemoveBackOfficePrograms();
   AddLogLine(QString::fromStdString(core::PhaseFinishedLine(core::Phase::kExecutables)));
   AddLogLine(kSeparatorLine);
+  liveLog_.StepLogged(LiveLogFile::Step::kOther);
   ui_->rbDll->setChecked(true);
   if (!sourceNFeFolder_.empty()) {
     AddLogLine(QString::fromStdString(core::PhaseStartedLine(core::Phase::kNFe)));
@@ -370,6 +377,7 @@ void TFPrincipal::NFeWorkerDone(CopyWorker*) {
   ui_->rbNFe->setChecked(true);
   AddLogLine(QString::fromStdString(core::PhaseFinishedLine(core::Phase::kNFe)));
   AddLogLine(kSeparatorLine);
+  liveLog_.StepLogged(LiveLogFile::Step::kOther);
   FinishRun();
 }
 
@@ -439,7 +447,7 @@ void TFPrincipal::AddLogLine(const QString& line) {
   panel.setFocus();
   panel.viewport()->repaint();
 
-  logLines_.push_back(line);
+  liveLog_.Add(line);
   ++lineCounter_;
   characterTotal_ += static_cast<int>(line.size()) + 2;
   emit LogLineAdded(line);
@@ -457,6 +465,12 @@ void TFPrincipal::ShowWaitingFor(const QString& name) {
   panel.setText(waiting + metrics.elidedText(name, Qt::ElideMiddle, room));
 }
 
+StalledCallNotice TFPrincipal::WaitingFor(const QString& name) {
+  return {[this, name] { ShowWaitingFor(name); }, [this] { EndWaiting(); }};
+}
+
+void TFPrincipal::StepLogged() { liveLog_.StepLogged(LiveLogFile::Step::kFile); }
+
 void TFPrincipal::EndWaiting() {
   if (stateBeforeWait_.isEmpty()) return;
   ui_->StatusBar1->setText(stateBeforeWait_);
@@ -464,11 +478,13 @@ void TFPrincipal::EndWaiting() {
 }
 
 void TFPrincipal::DeleteAuthenticationList() {
-  WhileWindowLive([&] { core::DeleteAuthenticationList(targetFolder_); });
+  WhileWindowLive([&] { core::DeleteAuthenticationList(targetFolder_); },
+                  WaitingFor(QStringLiteral("listaArqAutenticar.txt")));
 }
 
 void TFPrincipal::MigrateOrderPadFiles() {
-  WhileWindowLive([&] { core::MigrateOrderPadFiles(targetFolder_); });
+  WhileWindowLive([&] { core::MigrateOrderPadFiles(targetFolder_); },
+                  WaitingFor(QStringLiteral("ORDERPAD.INI")));
 }
 
 // A folder of the release's dlls that cannot be listed is named in full, as
@@ -479,7 +495,8 @@ void TFPrincipal::CopyDllsFolder() {
   // documents has the calling thread read its messages meanwhile: it runs
   // off the window's thread like every other file call.
   const std::vector<platform::CopyFailure> failures =
-      WhileWindowLive([&] { return core::CopyDllsFolder(sourceFolder_, targetFolder_, owner); });
+      WhileWindowLive([&] { return core::CopyDllsFolder(sourceFolder_, targetFolder_, owner); },
+                      WaitingFor(QStringLiteral("dlls")));
   for (const platform::CopyFailure& failure : failures) {
     if (failure.notListed) {
       AddLogLine(QString::fromStdString(core::FolderNotListedLine(
@@ -499,30 +516,34 @@ void TFPrincipal::CopyDllsFolder() {
     AddLogLine(QString::fromStdString(core::InstalledDamagedLine(file)));
     CountFailedCopy();
   }
+  liveLog_.StepLogged(LiveLogFile::Step::kOther);
 }
 
 void TFPrincipal::RemoveBackOfficePrograms() {
-  WhileWindowLive([&] { core::RemoveBackOfficePrograms(targetFolder_); });
+  WhileWindowLive([&] { core::RemoveBackOfficePrograms(targetFolder_); },
+                  WaitingFor(DisplayName(targetFolder_)));
 }
 
-bool TFPrincipal::SaveLog() {
-  std::vector<std::string> lines;
-  lines.reserve(logLines_.size());
-  for (const QString& line : logLines_) lines.push_back(line.toStdString());
-  const std::string document = core::StatusLogRtf(lines);
-  // c:\atu.txt, else atu.txt in the root of the program's own drive, else
-  // beside the program, so that the log of the run is never lost silently.
-  // A place in use is waited for as a copy step waits, off the window's
-  // thread, which stays live.
-  return WhileWindowLive([&] {
-    const platform::Path candidates[] = {
-        platform::ResolveCaseBlind(platform::FromWindowsPath("c:\\"), "atu.txt"),
-        platform::ResolveCaseBlind(platform::DriveRootOf(sourceFolder_ / ownFileName_), "atu.txt"),
-        platform::ResolveCaseBlind(sourceFolder_, "atu.txt"),
-    };
-    for (const platform::Path& file : candidates) {
-      if (platform::WriteFileReplacingOrInPlace(file, document).ok) return true;
-    }
-    return false;
+bool TFPrincipal::SaveLog() { return liveLog_.SaveFinal(); }
+
+// c:\atu.txt, else atu.txt in the root of the program's own drive, else
+// beside the program, so that the log of the run is never lost silently.
+// A place in use is waited for as a copy step waits, off the window's
+// thread, which stays live.
+std::vector<platform::Path> TFPrincipal::LogPlaces() const {
+  return {
+      platform::ResolveCaseBlind(platform::FromWindowsPath("c:\\"), "atu.txt"),
+      platform::ResolveCaseBlind(platform::DriveRootOf(sourceFolder_ / ownFileName_), "atu.txt"),
+      platform::ResolveCaseBlind(sourceFolder_, "atu.txt"),
+  };
+}
+
+// A log written into the release folder before the listing would be listed
+// and installed as one of the release's files.
+std::vector<platform::Path> TFPrincipal::LogPlacesDuringRun() const {
+  std::vector<platform::Path> places = LogPlaces();
+  std::erase_if(places, [&](const platform::Path& place) {
+    return platform::AsFolder(place.parent_path()) == sourceFolder_;
   });
+  return places;
 }

@@ -11,6 +11,7 @@
 
 #include "CopyHost.h"
 #include "FileList.h"
+#include "LiveLogFile.h"
 #include "Platform.h"
 #include "Prompts.h"
 #include "ReleaseCheck.h"
@@ -43,6 +44,7 @@ class TFPrincipal : public QWidget, public CopyHost {
   const FileList& Files() const override { return flbArquivos; }
   GradientProgressBar& Progress() override;
   void AddLogLine(const QString& line) override;
+  void StepLogged() override;
   const platform::Path& OwnFileName() const override { return ownFileName_; }
   int PauseHundredths() const override { return options_.pauseHundredths; }
   void CountFailedCopy() override { ++failedCopies_; }
@@ -99,6 +101,11 @@ class TFPrincipal : public QWidget, public CopyHost {
 
   // False when the log could be written in none of its places.
   bool SaveLog();
+  std::vector<platform::Path> LogPlaces() const;
+  // Those of the log before the run's end: all but the release folder.
+  std::vector<platform::Path> LogPlacesDuringRun() const;
+  // The state panel's "AGUARDANDO <name>" for a file call that stalls.
+  StalledCallNotice WaitingFor(const QString& name);
   QString SummaryFirstLine() const;
   void EndRun(int exitStatus);
 
@@ -125,7 +132,6 @@ class TFPrincipal : public QWidget, public CopyHost {
 
   int lineCounter_ = 0;
   int characterTotal_ = 0;
-  std::vector<QString> logLines_;
   int failedCopies_ = 0;
   // The state panel's text from before a copy began to wait; empty otherwise.
   QString stateBeforeWait_;
@@ -135,4 +141,8 @@ class TFPrincipal : public QWidget, public CopyHost {
   bool runStarted_ = false;
   bool runEnded_ = false;
   SessionEndGuard sessionEndGuard_{*this};
+  // The log, on the disk from the header on.
+  LiveLogFile liveLog_{[this] { return LogPlaces(); }, [this] { return LogPlacesDuringRun(); },
+                       std::chrono::milliseconds(options_.logRewriteIntervalMs),
+                       WaitingFor(QStringLiteral("atu.txt"))};
 };

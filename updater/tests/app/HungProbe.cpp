@@ -1,6 +1,6 @@
 // Another program that watches a window as Windows' ghosting does: finds the
-// first visible top-level window titled TITLE (waiting up to a minute for
-// it), then asks IsHungAppWindow about it every quarter of a second for
+// first visible top-level window whose title ends with TITLE (waiting up to a
+// minute for it), then asks IsHungAppWindow about it every quarter of a second for
 // SECONDS or until the window goes, and says how often it asked and how often
 // the answer was yes. Exit status 0 when it asked and never heard yes, 1 when
 // it heard yes, 2 when no such window showed.
@@ -15,31 +15,9 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "TopWindow.h"
+
 namespace {
-
-struct Search {
-  const wchar_t* title;
-  HWND found;
-};
-
-BOOL CALLBACK MatchTitle(HWND window, LPARAM data) {
-  Search& search = *reinterpret_cast<Search*>(data);
-  wchar_t title[256];
-  if (!::IsWindowVisible(window) || ::GetWindowTextW(window, title, 256) == 0) return TRUE;
-  if (std::wcscmp(title, search.title) != 0) return TRUE;
-  search.found = window;
-  return FALSE;
-}
-
-HWND WaitForWindow(const wchar_t* title) {
-  for (int tries = 0; tries < 240; ++tries) {
-    Search search{title, nullptr};
-    ::EnumWindows(&MatchTitle, reinterpret_cast<LPARAM>(&search));
-    if (search.found != nullptr) return search.found;
-    ::Sleep(250);
-  }
-  return nullptr;
-}
 
 int Watch(HWND window, DWORD limit) {
   const DWORD start = ::GetTickCount();
@@ -99,7 +77,7 @@ int wmain(int argc, wchar_t* argv[]) {
     std::fputs("usage: pravex_hung_probe TITLE SECONDS\n", stderr);
     return 2;
   }
-  const HWND window = WaitForWindow(argv[1]);
+  const HWND window = WaitForTopWindow(argv[1]);
   if (window == nullptr) {
     std::puts("no such window");
     return 2;

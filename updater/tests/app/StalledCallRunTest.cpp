@@ -1,13 +1,17 @@
 // A share that stops answering mid-run: one file call of each kind that a run
 // makes is made to stall, through the platform's seams, until a timer of the
 // window has ticked kTicks times (two seconds), which it can only do while the
-// window's thread processes its events. A call made on the window's own
-// thread would wait out its limit without a tick, and the case fails.
+// window's thread processes its events, and the state panel has said what the
+// run waits for ("AGUARDANDO <name>"). A call made on the window's own thread
+// would wait out its limit without a tick, and the case fails. Once the call
+// has returned, the panel says "AGUARDE" again.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "AppTestSupport.h"
@@ -32,13 +36,14 @@ constexpr int kTicks = 20;
 std::atomic<bool> armed{false};
 std::atomic<int> ticks{0};
 std::atomic<int> ticksWhileStalled{-1};
+std::atomic<bool> waitingShown{false};
 
 // The first call after the case's log line stalls; the others pass at once.
 void StallIfArmed() {
   if (!armed.exchange(false)) return;
   const int start = ticks;
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (ticks - start < kTicks && std::chrono::steady_clock::now() < limit)
+  while ((ticks - start < kTicks || !waitingShown) && std::chrono::steady_clock::now() < limit)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ticksWhileStalled = ticks - start;
 }
@@ -115,6 +120,8 @@ struct StallCase {
   void (*stall)();
   // The log line after which the next such call stalls (a prefix of it).
   const char* afterLine;
+  // The name the state panel gives while it stalls.
+  const char* waitedFor;
 };
 
 void PrintTo(const StallCase& stallCase, std::ostream* out) { *out << stallCase.name; }
@@ -133,19 +140,36 @@ TEST_P(StalledCallRun, TheWindowTicksWhileTheCallStalls) {
   armed = false;
   ticks = 0;
   ticksWhileStalled = -1;
+  waitingShown = false;
   GetParam().stall();
+  const QLabel* panel = nullptr;
+  const QString waiting = QStringLiteral("AGUARDANDO ") + QString::fromUtf8(GetParam().waitedFor);
   QTimer ticker;
-  QObject::connect(&ticker, &QTimer::timeout, [] { ++ticks; });
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    ++ticks;
+    if (panel != nullptr && panel->text() == waiting) waitingShown = true;
+  });
   ticker.start(kTickMs);
   FakePrompts prompts;
   const QString afterLine = QString::fromUtf8(GetParam().afterLine);
-  const RunResult run = RunUpdater(prompts, box.Options(), [&](TFPrincipal&, const QString& line) {
+  RunOptions options = box.Options();
+  // No rewrite of the log between a file's step and the next kind of call.
+  options.logRewriteIntervalMs = 3600000;
+  // The state panel at the first line after the stall, when there is one.
+  std::optional<QString> stateAfter;
+  const RunResult run = RunUpdater(prompts, options, [&](TFPrincipal& window, const QString& line) {
+    panel = window.findChild<QLabel*>(QStringLiteral("StatusBar1"));
+    if (ticksWhileStalled >= 0 && !stateAfter) stateAfter = panel->text();
     if (line.startsWith(afterLine)) armed = true;
   });
   RestoreCalls();
 
-  EXPECT_EQ(ticksWhileStalled, kTicks) << "-1: the call never stalled; less: the window stood "
+  EXPECT_GE(ticksWhileStalled, kTicks) << "-1: the call never stalled; less: the window stood "
                                           "still while it did";
+  EXPECT_TRUE(waitingShown) << waiting.toStdString();
+  if (stateAfter) {
+    EXPECT_EQ(*stateAfter, "AGUARDE");
+  }
   EXPECT_EQ(run.exitStatus, 0) << run.lines.join('\n').toStdString();
   EXPECT_EQ(ReadFile(box.BackOffice() / "a.dll"), "new a");
   EXPECT_EQ(ReadFile(box.BackOffice() / "dlls" / "fiscal.dll"), "new fiscal");
@@ -153,24 +177,23 @@ TEST_P(StalledCallRun, TheWindowTicksWhileTheCallStalls) {
   EXPECT_EQ(ReadFile(box.LogFile()).substr(0, 5), "{\\rtf");
 }
 
-INSTANTIATE_TEST_SUITE_P(EachKindOfCall, StalledCallRun,
-                         testing::Values(
+INSTANTIATE_TEST_SUITE_P(
+    EachKindOfCall, StalledCallRun,
+    testing::Values(
 #ifdef _WIN32
-                             StallCase{"OpenInACopyStep", &StallOpens, "Copiando \"a.dll\""},
-                             StallCase{"CopyInACopyStep", &StallCopies, "Copiando \"a.dll\""},
-                             StallCase{"FlushInACopyStep", &StallFlushes, "Copiando \"a.dll\""},
-                             StallCase{"ShellCopyOfDlls", &StallShell, "\"a.dll\" copiado"},
-                             StallCase{"OpenOfTheLog", &StallOpens, "Fim   : "}
+        StallCase{"OpenInACopyStep", &StallOpens, "Copiando \"a.dll\"", "a.dll"},
+        StallCase{"CopyInACopyStep", &StallCopies, "Copiando \"a.dll\"", "a.dll"},
+        StallCase{"FlushInACopyStep", &StallFlushes, "Copiando \"a.dll\"", "a.dll"},
+        StallCase{"ShellCopyOfDlls", &StallShell, "\"a.dll\" copiado", "dlls"},
+        StallCase{"OpenOfTheLog", &StallOpens, "Fim   : ", "atu.txt"}
 #else
-        StallCase{"CopyInACopyStep", &StallCopies, "Copiando \"a.dll\""},
-        StallCase{"FlushInACopyStep", &StallFlushes, "Copiando \"a.dll\""},
-        StallCase{"RenameOfTheHousekeeping", &StallRenames, "\"a.dll\" copiado"},
-        StallCase{"FlushInTheDllsCopy", &StallFlushes, "\"a.dll\" copiado"},
-        StallCase{"FlushOfTheLog", &StallFlushes, "Fim   : "}
+        StallCase{"CopyInACopyStep", &StallCopies, "Copiando \"a.dll\"", "a.dll"},
+        StallCase{"FlushInACopyStep", &StallFlushes, "Copiando \"a.dll\"", "a.dll"},
+        StallCase{"RenameOfTheHousekeeping", &StallRenames, "\"a.dll\" copiado", "ORDERPAD.INI"},
+        StallCase{"FlushInTheDllsCopy", &StallFlushes, "\"a.dll\" copiado", "dlls"},
+        StallCase{"FlushOfTheLog", &StallFlushes, "Fim   : ", "atu.txt"}
 #endif
-                             ),
-                         [](const testing::TestParamInfo<StallCase>& info) {
-                           return std::string(info.param.name);
-                         });
+        ),
+    [](const testing::TestParamInfo<StallCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

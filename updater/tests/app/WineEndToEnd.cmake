@@ -44,10 +44,13 @@ set_tests_properties(pravex_wine_signed PROPERTIES
   FIXTURES_REQUIRED SignedZips SKIP_RETURN_CODE 77 TIMEOUT 300)
 
 # The end of the session asked for during a run and after it (wineboot
-# --end-session): refused while the run goes on, accepted once it has ended.
+# --end-session): refused while the run goes on, accepted once it has ended;
+# and forced during a run, Windows' messages sent by another Windows program.
+add_executable(pravex_session_end SessionEndSender.cpp)
+target_link_options(pravex_session_end PRIVATE -municode)
 add_test(NAME pravex_wine_session_end
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine-session-end.sh $<TARGET_FILE:Pravex>
-          ${NV_WINE64} ${NV_WINESERVER} ${CMAKE_BINARY_DIR}/wine-session-end
+          $<TARGET_FILE:pravex_session_end> ${NV_WINE64} ${NV_WINESERVER} ${CMAKE_BINARY_DIR}/wine-session-end
           ${CMAKE_BINARY_DIR}/wine-session-end-screenshots)
 set_tests_properties(pravex_wine_session_end PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 

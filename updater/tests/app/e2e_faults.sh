@@ -220,6 +220,51 @@ check 'is_new a.dll'
 check '[ ! -e "$dir/log" ] && [ ! -e "$dir/mnt/c/atu.txt" ] && [ ! -e "$dir/mnt/d/atu.txt" ]'
 check '[ ! -e "$release/atu.txt" ]'
 
+# --- Kills at points of a run, each once a given line is in the log on the
+# disk: the header, a file of the executables' phase, the phase's end (its
+# housekeeping done), the NFe phase's start. The log left says that the run
+# did not end, and every file it says was copied is installed, the release's
+# byte for byte.
+new_case killed-at-lines
+for i in 1 2 3 4 5 6 7 8; do release_file "f$i.dll" "new f$i"; old_file "f$i.dll" "old f$i"; done
+mkdir -p "$release/NFe"
+for i in 1 2; do printf 'n%s' "$i" >"$release/NFe/n$i.xml"; done
+# Every "x" copiado line's file, installed as the release has it (NFe files
+# in the installation's NFe folder).
+copied_are_installed() {
+  rtf_log_lines "$dir/log.rtf" | sed -n 's/^"\(.*\)" copiado$/\1/p' >"$dir/copied"
+  while IFS= read -r name; do
+    if [ -f "$release/$name" ]; then
+      cmp -s "$release/$name" "$dir/after/$name" || return 1
+    else
+      cmp -s "$release/NFe/$name" "$dir/after/NFe/$name" || return 1
+    fi
+  done <"$dir/copied"
+}
+ends_interrupted() {
+  rtf_log_lines "$dir/log.rtf" | tail -n 3 >"$dir/last"
+  [ "$(sed -n 1p "$dir/last")" = "ATUALIZAÇÃO INTERROMPIDA" ] &&
+    sed -n 2p "$dir/last" | grep -qx 'Início: [0-9][0-9]:[0-9][0-9]:[0-9][0-9]' &&
+    [ "$(sed -n 3p "$dir/last")" = "************" ]
+}
+for line in 'Iniciando atualização "EXECUTÁVEIS"' '"f4.dll" copiado' \
+            'Atualização "EXECUTÁVEIS" finalizada' 'Iniciando atualização "NFe"'; do
+  # The log of the run before would hold the line from the start.
+  rm -rf "$target/NFe" "$dir/mnt/c/atu.txt"
+  export kill_line="$line"
+  run_case "$install_old" 'for _ in $(seq 600); do
+                 unrtf --text "$1/mnt/c/atu.txt" 2>/dev/null | iconv -f ISO-8859-1 -t UTF-8 |
+                   grep -qxF "$kill_line" && break
+                 sleep 0.05
+               done
+               kill -9 $pid'
+  check '[ "$status" -eq 137 ]'
+  check 'rtf_log_lines "$dir/log.rtf" | grep -qxF "$line"'
+  check ends_interrupted
+  check copied_are_installed
+done
+check '[ "$(wc -l <"$dir/copied")" -eq 8 ]'
+
 # --- The release folder and its NFe folder cannot be listed. Root lists any
 # folder, so the program runs as the root of a user namespace of its own, in
 # which the owner of those folders is no user and their permissions hold: it

@@ -5,16 +5,23 @@
 # the session when all say yes, and gives up when one says no. A run of 20
 # files is asked once a few of them are installed: it must refuse, go on to
 # its end with every file installed and the log written, and then, while its
-# summary box waits for the user, let the session end.
+# summary box waits for the user, let the session end. Then a session that
+# ends all the same during a run: Wine's wineboot does not end a session that
+# a program refused, so another Windows program (SessionEndSender.cpp) plays
+# Windows' part, WM_QUERYENDSESSION and WM_ENDSESSION with TRUE sent to the
+# window and the process ended 3 s later; the log left says so, and every
+# file it says was copied is installed. Last, the program killed once a given
+# line is in the log on the disk: the log left ends in "ATUALIZAÇÃO
+# INTERROMPIDA" and lists only installed files.
 #
-#   wine-session-end.sh PRAVEX.EXE WINE64 WINESERVER PREFIX SHOTS   (exit 77: skipped)
+#   wine-session-end.sh PRAVEX.EXE SENDER.EXE WINE64 WINESERVER PREFIX SHOTS   (exit 77: skipped)
 #
 # PREFIX is this test's own Wine prefix, made on the first run; SHOTS
 # receives screenshots.
-# Functions used only in the code handed to check (eval):
-# shellcheck disable=SC2317
+# Functions and variables used only in the code handed to check (eval):
+# shellcheck disable=SC2317,SC2034
 set -eu
-pravex=$1 wine=$2 server=$3 prefix=$4 shots=$5
+pravex=$1 sender=$2 wine=$3 server=$4 prefix=$5 shots=$6
 NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
 # shellcheck source=scripts/lib/norvale.sh
 . "$NV_TOP/scripts/lib/norvale.sh"
@@ -61,11 +68,23 @@ until_true() {
   return 1
 }
 end_session() { "$wine" wineboot --end-session >>"$work/wineboot" 2>&1; }
+# start_run OUT: starts the program ($pid) and waits for its window and for
+# a few installed files.
+start_run() {
+  "$wine" 'D:\Release\Pravex.exe' >"$1" 2>&1 &
+  pid=$!
+  check 'until_true 120 "[ \$(windows) -ge 1 ]"'
+  check 'until_true 30 "[ \$(installed) -ge 3 ]"'
+}
+# Waits for the program's end.
+until_ended() {
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+  check '! kill -0 "$pid" 2>/dev/null'
+  wait "$pid" 2>/dev/null || true
+  pid=""
+}
 
-"$wine" 'D:\Release\Pravex.exe' >"$work/out" 2>&1 &
-pid=$!
-check 'until_true 120 "[ \$(windows) -ge 1 ]"'
-check 'until_true 30 "[ \$(installed) -ge 3 ]"'
+start_run "$work/out"
 
 # During the run: refused, and the run goes on.
 refused=0
@@ -86,9 +105,49 @@ accepted=0
 end_session || accepted=$?
 echo "wineboot --end-session after the run: status $accepted"
 check '[ "$accepted" -eq 0 ]'
-for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-check '! kill -0 "$pid" 2>/dev/null'
-wait "$pid" 2>/dev/null || true
-pid=""
+until_ended
+
+# --- The session ended all the same during a run.
+for i in $(seq -w 1 $files); do echo "old $i" >"$target/f$i.dll"; done
+rm -f "$log_file"
+start_run "$work/out-forced"
+sent=0
+"$wine" "$sender" 'Sistemas Norvale Tecnologia' 3000 >"$work/sender-out" 2>&1 || sent=$?
+tr -d '\r' <"$work/sender-out" >"$work/sender"
+cat "$work/sender"
+check '[ "$sent" -eq 0 ]'
+check 'grep -qx "WM_QUERYENDSESSION: no" "$work/sender"'
+until_ended
+rtf_log_lines "$log_file" >"$work/forced-log" 2>/dev/null || true
+tail -n 3 "$work/forced-log"
+check '[ "$(tail -n 3 "$work/forced-log" | sed -n 1p)" = "ATUALIZAÇÃO INTERROMPIDA PELO ENCERRAMENTO DA SESSÃO" ]'
+check 'tail -n 2 "$work/forced-log" | sed -n 1p | grep -qx "Início: [0-9:]*"'
+check 'tail -n 1 "$work/forced-log" | grep -qx "Fim : [0-9:]*"'
+# Every file the log says was copied is installed, the release's.
+copied_installed() {
+  sed -n 's/^"\(.*\)" copiado$/\1/p' "$work/forced-log" >"$work/forced-copied"
+  while IFS= read -r name; do cmp -s "$release/$name" "$target/$name" || return 1; done <"$work/forced-copied"
+}
+check 'copied_installed && [ -s "$work/forced-copied" ]'
+echo "forced end: $(wc -l <"$work/forced-copied") files logged as copied, $(installed) of $files installed"
+
+# --- Killed ("Finalizar tarefa", a crash) once a given line is in the log on
+# the disk: the log left says the run did not end, and lists only installed
+# files.
+for line in 'Iniciando atualização "EXECUTÁVEIS"' '"f08.dll" copiado'; do
+  for i in $(seq -w 1 $files); do echo "old $i" >"$target/f$i.dll"; done
+  rm -f "$log_file"
+  "$wine" 'D:\Release\Pravex.exe' >"$work/out-killed" 2>&1 &
+  pid=$!
+  check 'until_true 120 "rtf_log_lines \"\$log_file\" 2>/dev/null | grep -qxF \"\$line\""'
+  kill -9 "$pid" 2>/dev/null || true
+  until_ended
+  rtf_log_lines "$log_file" >"$work/forced-log" 2>/dev/null || true
+  echo "killed at $line: $(tail -n 3 "$work/forced-log" | tr '\n' '|') $(installed) of $files installed"
+  check '[ "$(tail -n 3 "$work/forced-log" | sed -n 1p)" = "ATUALIZAÇÃO INTERROMPIDA" ]'
+  check 'tail -n 1 "$work/forced-log" | grep -qx "\*\*\*\*\*\*\*\*\*\*\*\*"'
+  check 'grep -qxF "$line" "$work/forced-log"'
+  check copied_installed
+done
 
 verdict "wine session end: every check passed; screenshots in $shots"
