@@ -7,9 +7,9 @@
 // are behind src/desktop/Desktop.h, which uses Qt.
 //
 // The header is cut in sections: Paths, Files, Digest, Replace, FolderCopy,
-// Profile, Clock, Session and Instance. Each section is implemented by the file of the same name under
-// linux/ and under windows/ (Replace: linux/Replace.cpp, windows/Replace.cpp),
-// each platform's private helpers and seams lying beside them in its folder; what both platforms do
+// Profile, Clock, Session and Instance. Each section is implemented by the file of the same name
+// under linux/ and under windows/ (Replace: linux/Replace.cpp, windows/Replace.cpp), each
+// platform's private helpers and seams lying beside them in its folder; what both platforms do
 // alike is written once under common/ (the folder form and the drive mapping in Paths.cpp, the
 // temporary name in TempName.h, the profile text in ProfileText.cpp). A new call is declared in its
 // section here, implemented in that section's file in both folders, and tested in the same section
