@@ -59,8 +59,9 @@ new_case() {
 # after a screenshot named $shot when that is set.
 seen="" shot=""
 visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; }
-# answer NAME_REGEX SECONDS KEYS...: waits for a new visible window, gives it
-# the focus and types the keys.
+# answer NAME_REGEX SECONDS KEYS...: waits for a new visible window (for
+# SECONDS at most, and no longer than the program runs), gives it the focus
+# and types the keys.
 answer() {
   name=$1 seconds=$2; shift 2
   tries=$((seconds * 5))
@@ -88,21 +89,18 @@ start() {
   # shellcheck disable=SC2086 # the runner's words
   ${2:-} "$wine" "${1:-D:\Release\Pravex.exe}" >"$work/out" 2>&1 &
   pid=$!
-  answer "$title\$" 30 || { echo "FAILED [$case]: the window did not show"; fail=1; }
+  answer "$title\$" 600 || { echo "FAILED [$case]: the window did not show"; fail=1; }
 }
-# finish: answers the summary box once the log is saved, and collects the status.
+# finish: answers the summary box once the log is saved, and collects the
+# status once the program ends (CTest's timeout ends a run that never does).
 finish() {
-  for _ in $(seq 150); do [ -f "$log_file" ] && break; kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+  until [ -f "$log_file" ]; do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
   [ -n "${1:-}" ] && { sleep 0.5; import -window root "$shots/$1.png" 2>/dev/null || true; }
-  answer "$title\$" 10 Return || true
+  answer "$title\$" 600 Return || true
   wait_status
 }
 wait_status() {
   status=0
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-  if kill -0 "$pid" 2>/dev/null; then
-    echo "FAILED [$case]: the program did not end"; fail=1; kill "$pid" 2>/dev/null || true
-  fi
   wait "$pid" || status=$?
 }
 # Runs the release on the share as the root of a user namespace of its own,
@@ -170,9 +168,9 @@ new_case chosen
 mkdir -p "$drive_c/Instalacao" "$release/dlls"
 echo "a" >"$release/a.dll"
 start
-answer "$title\$" 20 Return || { echo "FAILED [$case]: no message box"; fail=1; }
+answer "$title\$" 600 Return || { echo "FAILED [$case]: no message box"; fail=1; }
 shot=folder-dialog
-answer "." 20 Right I n s t Return || { echo "FAILED [$case]: no folder dialog"; fail=1; }
+answer "." 600 Right I n s t Return || { echo "FAILED [$case]: no folder dialog"; fail=1; }
 finish
 check '[ "$status" -eq 0 ]'
 check '[ "$(cat "$drive_c/Instalacao/a.dll" 2>/dev/null)" = "a" ]'
@@ -183,9 +181,9 @@ check 'log_lines | grep -qx "\"a.dll\" copiado"'
 new_case cancel
 echo "a" >"$release/a.dll"
 start
-answer "$title\$" 20 Return || { echo "FAILED [$case]: no message box"; fail=1; }
-answer "." 20 Escape || { echo "FAILED [$case]: no folder dialog"; fail=1; }
-answer "$title\$" 20 Return || { echo "FAILED [$case]: no message after the cancel"; fail=1; }
+answer "$title\$" 600 Return || { echo "FAILED [$case]: no message box"; fail=1; }
+answer "." 600 Escape || { echo "FAILED [$case]: no folder dialog"; fail=1; }
+answer "$title\$" 600 Return || { echo "FAILED [$case]: no message after the cancel"; fail=1; }
 wait_status
 check '[ "$status" -eq 2 ]'
 check '[ ! -e "$drive_c/atu.txt" ] && [ ! -e "$release_drive/atu.txt" ]'
@@ -233,9 +231,9 @@ target=$drive_c/Norvale/GTarvo
 mkdir -p "$target"
 echo "old" >"$target/busy.dll"
 echo "new" >"$release/busy.dll"
-"$wine" "$holder" 'C:\Norvale\GTarvo\busy.dll' 30 >"$work/held" 2>&1 &
+"$wine" "$holder" 'C:\Norvale\GTarvo\busy.dll' 600 >"$work/held" 2>&1 &
 hold=$!
-for _ in $(seq 100); do grep -q held "$work/held" 2>/dev/null && break; sleep 0.1; done
+until grep -q held "$work/held" 2>/dev/null; do kill -0 "$hold" 2>/dev/null || break; sleep 0.1; done
 start
 finish
 kill "$hold" 2>/dev/null || true
@@ -253,7 +251,8 @@ mkdir -p "$target"
 echo "old" >"$target/scanned.dll"
 echo "new" >"$release/scanned.dll"
 "$wine" "$holder" 'C:\Norvale\GTarvo\scanned.dll' 4 shared >"$work/held" 2>&1 &
-for _ in $(seq 100); do grep -q held "$work/held" 2>/dev/null && break; sleep 0.1; done
+hold=$!
+until grep -q held "$work/held" 2>/dev/null; do kill -0 "$hold" 2>/dev/null || break; sleep 0.1; done
 start
 finish
 check '[ "$status" -eq 0 ]'

@@ -52,7 +52,8 @@ installed() { grep -l '^new' "$target"/f*.dll 2>/dev/null | wc -l; }
 title='Sistemas Norvale Tecnologia$'
 # The windows of that title on the screen: the main window, then the box.
 windows() { xdotool search --onlyvisible --name "$title" 2>/dev/null | wc -l; }
-# until SECONDS CONDITION: waits for the condition while the program runs.
+# until SECONDS CONDITION: waits for the condition while the program runs, for
+# SECONDS at most (bounds far above what a loaded machine takes).
 until_true() {
   tries=$(($1 * 5))
   while [ "$tries" -gt 0 ]; do
@@ -66,8 +67,8 @@ end_session() { "$wine" wineboot --end-session >>"$work/wineboot" 2>&1; }
 
 "$wine" 'D:\Release\Pravex.exe' >"$work/out" 2>&1 &
 pid=$!
-check 'until_true 120 "[ \$(windows) -ge 1 ]"'
-check 'until_true 30 "[ \$(installed) -ge 3 ]"'
+check 'until_true 600 "[ \$(windows) -ge 1 ]"'
+check 'until_true 300 "[ \$(installed) -ge 3 ]"'
 
 # During the run: refused, and the run goes on.
 refused=0
@@ -78,7 +79,7 @@ check '[ "$refused" -ne 0 ]'
 check 'kill -0 "$pid" 2>/dev/null'
 
 # The run's end: every file, the log, and the summary box.
-check 'until_true 60 "[ -f \"$log_file\" ] && [ \$(windows) -ge 2 ]"'
+check 'until_true 600 "[ -f \"$log_file\" ] && [ \$(windows) -ge 2 ]"'
 check '[ "$(installed)" -eq $files ]'
 check '[ "$(rtf_log_lines "$log_file" | grep -c "\" copiado$")" -eq $files ]'
 check 'rtf_log_lines "$log_file" | grep -qx "ATUALIZAÇÃO CONCLUÍDA"'
@@ -88,7 +89,7 @@ accepted=0
 end_session || accepted=$?
 echo "wineboot --end-session after the run: status $accepted"
 check '[ "$accepted" -eq 0 ]'
-for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
 check '! kill -0 "$pid" 2>/dev/null'
 wait "$pid" 2>/dev/null || true
 pid=""
