@@ -3,8 +3,8 @@
 // Everything that the update run does differently on Windows and Linux lives
 // behind this header; the rest of the updater is the same code everywhere and
 // uses only these calls for files, folders, the profile file, the clock, the
-// end of the session and path mapping. The window's own differences, the folder dialog and the fonts,
-// are behind src/desktop/Desktop.h, which uses Qt.
+// end of the session and path mapping. The window's own differences, the folder dialog and the
+// fonts, are behind src/desktop/Desktop.h, which uses Qt.
 //
 // The header is cut in sections: Paths, Files, Replace, FolderCopy, Profile,
 // Clock and Session. Each section is implemented by the file of the same name under
