@@ -91,8 +91,13 @@ echo "wineboot --end-session after the run: status $accepted"
 check '[ "$accepted" -eq 0 ]'
 for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
 check '! kill -0 "$pid" 2>/dev/null'
-wait "$pid" 2>/dev/null || true
+status=0
+wait "$pid" 2>/dev/null || status=$?
 pid=""
 
-[ $fail -eq 0 ] && echo "wine session end: every check passed; screenshots in $shots"
-exit $fail
+if [ $fail -ne 0 ]; then
+  echo "-- the program's exit status: $status; what Wine and the program wrote:"; cat "$work/out"
+  echo "-- what wineboot wrote:"; cat "$work/wineboot" 2>/dev/null
+  exit 1
+fi
+echo "wine session end: every check passed; screenshots in $shots"
