@@ -30,7 +30,7 @@ at_exit '"$server" -k 2>/dev/null'
 at_exit '[ -z "$pid" ] || kill "$pid" 2>/dev/null'
 
 make_wine_prefix "$wine" "$server"
-"$server" -p </dev/null >/dev/null 2>&1
+"$server" -p </dev/null >"$work/server" 2>&1 || { echo "FAILED: wineserver -p:"; cat "$work/server"; exit 1; }
 rm -rf "$shots"; mkdir -p "$shots"
 
 release=$work/d/Release
