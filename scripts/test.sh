@@ -32,15 +32,8 @@ for preset in $presets; do
   if ! cmake --build --preset "$preset" -- -k 0; then
     failed="$failed $preset(build)"; continue
   fi
-  # Under Wine a test now and then fails in its first fraction of a second
-  # with no output, and a new prefix's first window has once not shown, both
-  # only while many Wine programs start side by side: a Windows test that
-  # fails runs once more, and its first failure stays in the output.
-  retry=""
-  case "$preset" in mingw*) retry="--repeat until-pass:2" ;; esac
   # A configuration whose tests all went missing fails instead of passing.
-  # shellcheck disable=SC2086 # retry is two words or none
-  if ! ctest --preset "$preset" -j "$jobs" --no-tests=error $retry; then
+  if ! ctest --preset "$preset" -j "$jobs" --no-tests=error; then
     failed="$failed $preset(tests)"
   fi
 done

@@ -2,9 +2,9 @@
 //
 // Everything that the update run does differently on Windows and Linux lives
 // behind this header; the rest of the updater is the same code everywhere and
-// uses only these calls for files, folders, the profile file, the clock and
-// path mapping. The window's own differences, the folder dialog and the fonts,
-// are behind src/desktop/Desktop.h, which uses Qt.
+// uses only these calls for files, folders, the profile file, the clock, the
+// end of the session and path mapping. The window's own differences, the folder dialog and the
+// fonts, are behind src/desktop/Desktop.h, which uses Qt.
 //
 // The header is cut in sections: Paths, Files, Digest, Replace, FolderCopy,
 // Profile, Clock, Session and Instance. Each section is implemented by the file of the same name
@@ -17,7 +17,7 @@
 // section's name under tests/platform/linux/ or tests/platform/windows/.
 //
 // This layer does not use Qt: the Windows build of it is compiled and tested
-// with MinGW, where no Qt is available.
+// with MinGW also where no Qt for Windows has been built.
 //
 // Paths are std::filesystem::path in the platform's native form: any bytes
 // on Linux, UTF-16 on Windows. A name read from disk is never re-encoded on

@@ -1,6 +1,7 @@
 // The busy bar: a white bar across which a shaded band slides to the right and
-// back, 2 pixels every 50 ms, while the bar is active. It moves only while the
-// GUI thread processes events, so it stands still during a file copy.
+// back, 2 pixels every 50 ms, while the bar is active. It moves whenever the
+// GUI thread processes events, which it does all through a file copy (the copy
+// runs off that thread).
 #pragma once
 
 #include <QPixmap>

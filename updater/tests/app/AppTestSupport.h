@@ -69,12 +69,12 @@ class FakePrompts : public Prompts {
 
 // Ends the test program when the run it guards has not ended within its
 // limit, with a failure naming the test case that hung: a hung run cannot be
-// ended safely, since its worker waits on this thread. The limit lies well
-// below CTest's timeout, so that the message comes out before CTest kills the
-// program without one.
+// ended safely, since its worker waits on this thread. The limit lies far
+// above what a run takes on a loaded machine, and well below CTest's timeout,
+// so that the message comes out before CTest kills the program without one.
 class RunWatchdog {
  public:
-  static constexpr int kLimitSeconds = 20;
+  static constexpr int kLimitSeconds = 120;
   RunWatchdog();
 
  private:

@@ -1,13 +1,16 @@
 // A copy that lasts keeps the window answering: the copy of a.dll is made
-// slow through the platform's seam (a few slices with a pause in each, as
-// from a slow share), and a timer of the window's thread must tick during it,
-// which it can only do when the window's events are processed. The steps
-// still follow each other: nothing that those events do starts another one.
+// slow through the platform's seam (a few slices, as from a slow share), each
+// slice lasting until a timer of the window's thread has ticked once more,
+// which it can only do when the window's events are processed. A window that
+// stands still during the copy leaves the first slice waiting out its limit.
+// The steps still follow each other: nothing that those events do starts
+// another one.
 // On Windows the log's wait for a place in use keeps the window live too.
 #include <gtest/gtest.h>
 
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -26,24 +29,43 @@ using namespace apptest;
 
 namespace {
 
-// The ticks of the test's timer, and those seen by the first and the last
-// slice of the slow copy of a.dll (the copy step of a.dll is under way from
-// its announce line to its conclude line).
+// The ticks of the test's timer (the window's thread), and on the thread that
+// copies those seen at the start of the first slice of the slow copy of a.dll
+// and at the end of the last (the copy step of a.dll is under way from its
+// announce line to its conclude line).
 struct SlowCopy {
-  bool stepOfA = false;
-  int ticks = 0;
+  std::atomic<bool> stepOfA{false};
+  std::atomic<int> ticks{0};
   int slices = 0;
   int ticksAtFirstSlice = -1;
   int ticksAtLastSlice = -1;
+  bool waitedOut = false;
 } slow;
 
-constexpr int kSlices = 8;
+void ResetSlowCopy() {
+  slow.stepOfA = false;
+  slow.ticks = 0;
+  slow.slices = 0;
+  slow.ticksAtFirstSlice = slow.ticksAtLastSlice = -1;
+  slow.waitedOut = false;
+}
 
-// One slice of a slow copy: it takes a while, on the thread that copies.
+constexpr int kSlices = 8;
+// Far more than any loaded machine takes for one tick of a live window.
+constexpr auto kSliceLimit = std::chrono::seconds(20);
+
+// One slice of the slow copy of a.dll, on the thread that copies: until the
+// window's timer has ticked once more. Once a slice has waited out its limit
+// the others pass at once.
 void SlowSlice() {
-  std::this_thread::sleep_for(std::chrono::milliseconds(40));
   if (!slow.stepOfA) return;
-  if (slow.slices++ == 0) slow.ticksAtFirstSlice = slow.ticks;
+  const int start = slow.ticks;
+  const auto limit = std::chrono::steady_clock::now() + kSliceLimit;
+  while (!slow.waitedOut && slow.ticks == start) {
+    if (std::chrono::steady_clock::now() > limit) slow.waitedOut = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (slow.slices++ == 0) slow.ticksAtFirstSlice = start;
   slow.ticksAtLastSlice = slow.ticks;
 }
 
@@ -99,7 +121,7 @@ TEST(SlowCopyRun, TheWindowsEventsAreProcessedDuringALongCopy) {
   // kSlices slices of 64 KiB on Linux; on Windows the fake gives the slices.
   WriteFile(box.Release() / "a.dll", std::string(kSlices * (64 << 10) - 1, 'a'));
   WriteFile(box.Release() / "b.dll", "b");
-  slow = {};
+  ResetSlowCopy();
   const SlowCopyInUse slowCopy;
   QTimer ticker;
   QObject::connect(&ticker, &QTimer::timeout, [] { ++slow.ticks; });
@@ -114,8 +136,8 @@ TEST(SlowCopyRun, TheWindowsEventsAreProcessedDuringALongCopy) {
 
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_GE(slow.slices, kSlices);
-  EXPECT_GE(slow.ticksAtLastSlice - slow.ticksAtFirstSlice, 3)
-      << "the window's events waited for the end of the copy";
+  EXPECT_FALSE(slow.waitedOut) << "the window's events waited for the end of the copy";
+  EXPECT_GE(slow.ticksAtLastSlice - slow.ticksAtFirstSlice, slow.slices);
   const QStringList steps{"Copiando \"a.dll\"", "\"a.dll\" copiado", "Copiando \"b.dll\"",
                           "\"b.dll\" copiado"};
   const qsizetype first = run.lines.indexOf(steps[0]);

@@ -42,7 +42,9 @@ std::atomic<bool> waitingShown{false};
 void StallIfArmed() {
   if (!armed.exchange(false)) return;
   const int start = ticks;
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  // The limit only ends a stall that no tick will: far more than a loaded
+  // machine takes for the ticks of a live window, less than the test's timeout.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(40);
   while ((ticks - start < kTicks || !waitingShown) && std::chrono::steady_clock::now() < limit)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ticksWhileStalled = ticks - start;

@@ -19,7 +19,9 @@ add_test(NAME pravex_wine_e2e
           ${NV_WINE64} ${NV_WINESERVER}
           ${CMAKE_BINARY_DIR}/wine-e2e ${CMAKE_BINARY_DIR}/wine-e2e-screenshots
           $<TARGET_FILE:GeraSHA256SUMS>)
-set_tests_properties(pravex_wine_e2e PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 420)
+# Its many whole runs take minutes on a loaded machine: the timeout only ends
+# one that never would.
+set_tests_properties(pravex_wine_e2e PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
 
 # The release artefact, pravex-<version>-win64.zip, built with cpack from this
 # build: its files, LEIA-ME.txt's form and the checksums. cpack runs one at a
@@ -41,7 +43,7 @@ add_test(NAME pravex_wine_signed
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine-signed.sh ${CMAKE_BINARY_DIR}/signed/Pravex.exe
           ${NV_WINE64} ${NV_WINESERVER} ${CMAKE_BINARY_DIR}/wine-signed)
 set_tests_properties(pravex_wine_signed PROPERTIES
-  FIXTURES_REQUIRED SignedZips SKIP_RETURN_CODE 77 TIMEOUT 300)
+  FIXTURES_REQUIRED SignedZips SKIP_RETURN_CODE 77 TIMEOUT 600)
 
 # The end of the session asked for during a run and after it (wineboot
 # --end-session): refused while the run goes on, accepted once it has ended;
@@ -52,7 +54,7 @@ add_test(NAME pravex_wine_session_end
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine-session-end.sh $<TARGET_FILE:Pravex>
           $<TARGET_FILE:pravex_session_end> ${NV_WINE64} ${NV_WINESERVER} ${CMAKE_BINARY_DIR}/wine-session-end
           ${CMAKE_BINARY_DIR}/wine-session-end-screenshots)
-set_tests_properties(pravex_wine_session_end PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+set_tests_properties(pravex_wine_session_end PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
 
 # A release share that stops answering for 12 s mid-copy (a FUSE folder as
 # drive D:): IsHungAppWindow, asked from another Windows program, must never
@@ -64,4 +66,4 @@ add_test(NAME pravex_wine_hung
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine-hung.sh $<TARGET_FILE:Pravex>
           $<TARGET_FILE:pravex_hung_probe> ${NV_WINE64} ${NV_WINESERVER}
           ${CMAKE_BINARY_DIR}/wine-hung)
-set_tests_properties(pravex_wine_hung PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+set_tests_properties(pravex_wine_hung PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)

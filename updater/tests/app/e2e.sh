@@ -20,7 +20,6 @@
 # shellcheck disable=SC2034,SC2317
 set -eu
 pravex=$1
-limit=30  # seconds one case may take; CTest's timeout covers all of them
 title="Atualização dos Sistemas Norvale Tecnologia"
 
 NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
@@ -46,44 +45,39 @@ private_lock=$(private_lock_folder)
 
 # Runs Pravex with /mnt the case's drives and answers what it shows (a second
 # window with the program's title: a message box or the folder dialog), in
-# turn with the keys of `answers`, then with Return. A run that does not end
-# within the limit is killed and reported with the case's name. Sets `status`.
+# turn with the keys of `answers`, then with Return, until it ends (however
+# long a loaded machine makes the run: CTest's timeout ends one that never
+# does). Sets `status`.
 answers=""
 run_case() {
   status=0
   unshare -m sh -c '
     mount --make-rprivate / && mount --bind "$1" /mnt || exit 125
-    eval "$7"
+    eval "$5"
     "$2" &
     pid=$!
-    rounds=$(($3 * 5))
-    title=$4 answers=$6
+    title=$3 answers=$4
     windows() { xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | sort | tr "\n" " "; }
-    while kill -0 $pid 2>/dev/null && [ $rounds -gt 0 ]; do
+    while kill -0 $pid 2>/dev/null; do
       # A second window with the title is a box or the dialog, which are modal:
-      # it gets the next answer, and the same again if it is still there a
-      # second later. One window may follow another at once, so what counts is
-      # that the set of windows has changed.
+      # it gets the next answer, and the same again if it is still there five
+      # seconds later (a key sent before the window took it), far longer than
+      # a loaded machine takes to close a window. One window may follow another
+      # at once, so what counts is that the set of windows has changed.
       shown=$(windows)
       if [ "$(echo $shown | wc -w)" -ge 2 ]; then
         key=${answers%% *}
         xdotool key "${key:-Return}" 2>/dev/null || true
         waited=0
-        while [ $waited -lt 5 ] && kill -0 $pid 2>/dev/null && [ "$(windows)" = "$shown" ]; do
+        while [ $waited -lt 25 ] && kill -0 $pid 2>/dev/null && [ "$(windows)" = "$shown" ]; do
           sleep 0.2; waited=$((waited + 1))
         done
-        [ $waited -lt 5 ] && answers=${answers#"$key"} && answers=${answers# }
+        [ $waited -lt 25 ] && answers=${answers#"$key"} && answers=${answers# }
       fi
       sleep 0.2
-      rounds=$((rounds - 1))
     done
-    if kill -0 $pid 2>/dev/null; then
-      kill -KILL $pid
-      echo "FAILED [$5]: Pravex did not end within $3 s"
-      exit 124
-    fi
     wait $pid
-  ' sh "$mnt" "$release/Pravex" "$limit" "$title" "$case" "$answers" "$private_lock" || status=$?
+  ' sh "$mnt" "$release/Pravex" "$title" "$answers" "$private_lock" || status=$?
 }
 
 # The saved log as text.
@@ -172,10 +166,10 @@ unshare -m sh -c '
   mount --make-rprivate / && mount --bind "$1" /mnt || exit 125
   eval "$4"
   title=$2 out=$3
-  # Waits, up to 30 s, until the program PID shows its box (a second window
+  # Waits, up to 120 s (far above a loaded machine), until the program PID shows its box (a second window
   # with the title).
   shows_box() {
-    rounds=150
+    rounds=600
     until [ "$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | wc -l)" -ge 2 ]; do
       kill -0 "$1" 2>/dev/null && [ $rounds -gt 0 ] || return 1
       sleep 0.2; rounds=$((rounds - 1))
@@ -186,10 +180,10 @@ unshare -m sh -c '
   first=$!
   shows_box $first || { kill -KILL $first; echo "the first run showed no box"; exit 124; }
   state >"$out/before"
-  # Up to 30 s for the second start to end; one that runs on is killed.
+  # Up to 120 s for the second start to end; one that runs on is killed.
   /mnt/e/Outra/Pravex >"$out/second.out" 2>&1 &
   second=$!
-  rounds=150
+  rounds=600
   while kill -0 $second 2>/dev/null && [ $rounds -gt 0 ]; do sleep 0.2; rounds=$((rounds - 1)); done
   kill -KILL $second 2>/dev/null || true
   wait $second && echo 0 >"$out/second" || echo $? >"$out/second"

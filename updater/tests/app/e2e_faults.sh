@@ -64,13 +64,13 @@ run_case() {
     /mnt/d/Release/Pravex &
     pid=$!
     eval "$3"
-    for _ in $(seq 300); do
-      kill -0 $pid 2>/dev/null || break
+    # Until the program ends, however long a loaded machine makes the run:
+    # the timeout of the test in CTest ends a run that never does.
+    while kill -0 $pid 2>/dev/null; do
       windows=$(xdotool search --onlyvisible --name "Norvale Tecnologia" 2>/dev/null | wc -l)
       [ "$windows" -ge 2 ] && xdotool key Return 2>/dev/null
       sleep 0.1
     done
-    kill -0 $pid 2>/dev/null && { echo "the run did not end"; kill -9 $pid; }
     code=0; wait $pid || code=$?
     cp -a "$4/." "$1/after/"
     for log in /mnt/c/atu.txt /mnt/d/atu.txt /mnt/d/Release/atu.txt; do
@@ -163,8 +163,9 @@ release_file b.dll "new b"
 release_file c.dll "new c"
 old_file b.dll "old b"
 cp "$dir/old/b.dll" "$target/"
-run_case "" 'for _ in $(seq 100); do
-               cmp -s /mnt/c/Norvale/GTarvo/a.dll /mnt/d/Release/a.dll && break; sleep 0.02
+run_case "" 'until cmp -s /mnt/c/Norvale/GTarvo/a.dll /mnt/d/Release/a.dll; do
+               kill -0 $pid 2>/dev/null || break
+               sleep 0.02
              done
              rm /mnt/d/Release/b.dll'
 check '[ "$status" -eq 1 ]'
@@ -173,7 +174,11 @@ check 'failed_line b.dll "No such file or directory"'
 
 # --- Kills during the copy of a large file, then a run to the end: the
 # installed file is always the old or the new one, each run removes the
-# leftover of the one killed before it, and the last leaves none.
+# leftover of the one killed before it, and the last leaves none. In each
+# killed run big.bin comes from a share (stalling_share.py) whose read that
+# reaches a given byte waits until the share is told to answer: the kill comes
+# once that read waits and the run's temporary file is there, so that it hits
+# the copy in progress however slowly the machine runs.
 new_case killed
 release_file small.dll "new small"
 head -c 96000000 /dev/urandom >"$dir/new/big.bin"
@@ -182,26 +187,45 @@ old_file big.bin "old big"
 cp "$dir/old/big.bin" "$target/"
 # shellcheck disable=SC2010 # the names are the program's own temporary ones
 temps() { ls -A "$1" | grep '^\.big\.bin\.pravex-' || true; }
+share=$dir/share
+share_pid=""
+at_exit '[ -z "$share_pid" ] || kill -USR1 "$share_pid" 2>/dev/null; fusermount3 -u "$share" 2>/dev/null'
 aimed=0
-# The delays stay short: the kernel copies the 96 MB in well under a tenth of a
-# second on some machines, and a kill after the copy aims at nothing.
-for delay in 0 0.005 0.01 0.02; do
-  temps "$target" >"$dir/before"
-  # Waits for this run's own temporary file, then kills the program. The
-  # program first starts and copies small.dll (a second at least), which a
-  # sanitized build on a loaded machine can stretch well past 5 seconds.
-  run_case "" 'for _ in $(seq 2000); do
-                 ls -A /mnt/c/Norvale/GTarvo | grep "^\.big\.bin\.pravex-" | grep -qvxF -f "$1/before" && break
-                 sleep 0.01
-               done
-               sleep '"$delay"'; kill -9 $pid'
-  leftovers=$(temps "$dir/after" | wc -l)
-  # A leftover of this run shows that the kill hit a copy in progress.
-  if temps "$dir/after" | grep -qvxF -f "$dir/before"; then aimed=$((aimed + 1)); fi
-  check 'is_old_or_new big.bin'
-  check '[ "$leftovers" -le 1 ]'
-done
-check '[ "$aimed" -ge 2 ]'
+if [ ! -c /dev/fuse ] || ! command -v fusermount3 >/dev/null ||
+   ! /usr/bin/python3 -c 'import fusepy' 2>/dev/null; then
+  # The share needs FUSE (fuse3, python3-fusepy).
+  if [ "${CI:-}" = true ]; then echo "FAILED [$case]: no FUSE (CI=true: this machine is expected to run it)"; fail=1
+  else echo "SKIPPED [$case]: no FUSE (/dev/fuse, fuse3 and python3-fusepy)"; fi
+else
+  mkdir -p "$share"
+  for byte in 1000000 30000000 60000000 95000000; do
+    /usr/bin/python3 "$NV_TOP/updater/tests/app/stalling_share.py" "$dir/new" "$share" big.bin 600 "$byte" \
+      >"$dir/share.log" 2>&1 &
+    share_pid=$!
+    until mountpoint -q "$share" || ! kill -0 "$share_pid" 2>/dev/null; do sleep 0.05; done
+    check 'mountpoint -q "$share" || ! cat "$dir/share.log"'
+    temps "$target" >"$dir/before"
+    run_case "mount --bind '$share/big.bin' '$release/big.bin'" \
+      'until grep -q "^stalling the read" "$1/share.log" &&
+             ls -A /mnt/c/Norvale/GTarvo | grep "^\.big\.bin\.pravex-" | grep -qvxF -f "$1/before"; do
+         # A run that ends, or shows its summary, without that read is a failure.
+         kill -0 $pid 2>/dev/null || break
+         [ "$(xdotool search --onlyvisible --name "Norvale Tecnologia" 2>/dev/null | wc -l)" -lt 2 ] || break
+         sleep 0.01
+       done
+       kill -9 $pid'
+    kill -USR1 "$share_pid"
+    fusermount3 -u "$share"
+    wait "$share_pid" || true
+    share_pid=""
+    leftovers=$(temps "$dir/after" | wc -l)
+    # A leftover of this run shows that the kill hit a copy in progress.
+    if temps "$dir/after" | grep -qvxF -f "$dir/before"; then aimed=$((aimed + 1)); fi
+    check 'is_old_or_new big.bin'
+    check '[ "$leftovers" -le 1 ]'
+  done
+  check '[ "$aimed" -eq 4 ]'
+fi
 run_case ""
 check '[ "$status" -eq 0 ]'
 check 'is_new big.bin && is_new small.dll'

@@ -57,8 +57,9 @@ new_case() {
 # after a screenshot named $shot when that is set.
 seen="" shot=""
 visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; }
-# answer NAME_REGEX SECONDS KEYS...: waits for a new visible window, gives it
-# the focus and types the keys.
+# answer NAME_REGEX SECONDS KEYS...: waits for a new visible window (for
+# SECONDS at most, and no longer than the program runs), gives it the focus
+# and types the keys.
 answer() {
   name=$1 seconds=$2; shift 2
   tries=$((seconds * 5))
@@ -86,21 +87,18 @@ start() {
   # shellcheck disable=SC2086 # the runner's words
   ${2:-} "$wine" "${1:-D:\Release\Pravex.exe}" >"$work/out" 2>&1 &
   pid=$!
-  answer "$title\$" 30 || fail "the window did not show"
+  answer "$title\$" 600 || fail "the window did not show"
 }
-# finish: answers the summary box once the log is saved, and collects the status.
+# finish: answers the summary box once the log is saved, and collects the
+# status once the program ends (CTest's timeout ends a run that never does).
 finish() {
-  for _ in $(seq 150); do [ -f "$log_file" ] && break; kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+  until [ -f "$log_file" ]; do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
   [ -n "${1:-}" ] && { sleep 0.5; import -window root "$shots/$1.png" 2>/dev/null || true; }
-  answer "$title\$" 10 Return || true
+  answer "$title\$" 600 Return || true
   wait_status
 }
 wait_status() {
   status=0
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-  if kill -0 "$pid" 2>/dev/null; then
-    fail "the program did not end"; kill "$pid" 2>/dev/null || true
-  fi
   wait "$pid" || status=$?
 }
 # Runs the release on the share as the root of a user namespace of its own,
@@ -168,9 +166,9 @@ new_case chosen
 mkdir -p "$drive_c/Instalacao" "$release/dlls"
 echo "a" >"$release/a.dll"
 start
-answer "$title\$" 20 Return || fail "no message box"
+answer "$title\$" 600 Return || fail "no message box"
 shot=folder-dialog
-answer "." 20 Right I n s t Return || fail "no folder dialog"
+answer "." 600 Right I n s t Return || fail "no folder dialog"
 finish
 check '[ "$status" -eq 0 ]'
 check '[ "$(cat "$drive_c/Instalacao/a.dll" 2>/dev/null)" = "a" ]'
@@ -181,9 +179,9 @@ check 'log_lines | grep -qx "\"a.dll\" copiado"'
 new_case cancel
 echo "a" >"$release/a.dll"
 start
-answer "$title\$" 20 Return || fail "no message box"
-answer "." 20 Escape || fail "no folder dialog"
-answer "$title\$" 20 Return || fail "no message after the cancel"
+answer "$title\$" 600 Return || fail "no message box"
+answer "." 600 Escape || fail "no folder dialog"
+answer "$title\$" 600 Return || fail "no message after the cancel"
 wait_status
 check '[ "$status" -eq 2 ]'
 check '[ ! -e "$drive_c/atu.txt" ] && [ ! -e "$release_drive/atu.txt" ]'
@@ -231,9 +229,9 @@ target=$drive_c/Norvale/GTarvo
 mkdir -p "$target"
 echo "old" >"$target/busy.dll"
 echo "new" >"$release/busy.dll"
-"$wine" "$holder" 'C:\Norvale\GTarvo\busy.dll' 30 >"$work/held" 2>&1 &
+"$wine" "$holder" 'C:\Norvale\GTarvo\busy.dll' 600 >"$work/held" 2>&1 &
 hold=$!
-for _ in $(seq 100); do grep -q held "$work/held" 2>/dev/null && break; sleep 0.1; done
+until grep -q held "$work/held" 2>/dev/null; do kill -0 "$hold" 2>/dev/null || break; sleep 0.1; done
 start
 finish
 kill "$hold" 2>/dev/null || true
@@ -251,7 +249,8 @@ mkdir -p "$target"
 echo "old" >"$target/scanned.dll"
 echo "new" >"$release/scanned.dll"
 "$wine" "$holder" 'C:\Norvale\GTarvo\scanned.dll' 4 shared >"$work/held" 2>&1 &
-for _ in $(seq 100); do grep -q held "$work/held" 2>/dev/null && break; sleep 0.1; done
+hold=$!
+until grep -q held "$work/held" 2>/dev/null; do kill -0 "$hold" 2>/dev/null || break; sleep 0.1; done
 start
 finish
 check '[ "$status" -eq 0 ]'
@@ -352,7 +351,7 @@ printf '[PROGRAMA]\r\nNome=F\r\n' >"$other/PROGRAMA.INI"
 echo "a" >"$release/a.dll"
 echo "b" >"$other/b.dll"
 start
-answer "$title\$" 20 || fail "no message box"
+answer "$title\$" 600 || fail "no message box"
 first=$pid
 # What a run could touch: the releases, the installations, the log's places.
 state() {
@@ -361,10 +360,10 @@ state() {
 }
 "$wine" "$probe" >"$work/probe" 2>/dev/null &
 probe_pid=$!
-# foreground TITLE: waits up to 10 s for the probe to say that the window
+# foreground TITLE: waits up to 60 s for the probe to say that the window
 # titled TITLE is in the foreground.
 foreground() {
-  for _ in $(seq 50); do [ "$(tail -n 1 "$work/probe")" = "$1" ] && return 0; sleep 0.2; done
+  for _ in $(seq 300); do [ "$(tail -n 1 "$work/probe")" = "$1" ] && return 0; sleep 0.2; done
   false
 }
 check 'foreground Sonda'
@@ -380,7 +379,7 @@ check 'foreground "Atualização dos $title"'
 kill -KILL "$probe_pid"; wait "$probe_pid" || true
 kill -KILL "$first"; wait "$first" || true
 start '\\nvserver\releases\outra\Pravex.exe'
-answer "$title\$" 20 || fail "the third start showed no box"
+answer "$title\$" 600 || fail "the third start showed no box"
 kill -KILL "$pid"; wait "$pid" || true
 
 

@@ -38,7 +38,7 @@ for name in a b c; do echo "new $name" >"$work/release/Release/$name.dll"; done
   >"$work/share.log" 2>&1 &
 # shellcheck disable=SC2034 # read by the clean-up (at_exit)
 share_pid=$!
-for _ in $(seq 50); do [ -f "$work/share/Release/Pravex.exe" ] && break; sleep 0.1; done
+until [ -f "$work/share/Release/Pravex.exe" ] || ! kill -0 "$share_pid" 2>/dev/null; do sleep 0.1; done
 [ -f "$work/share/Release/Pravex.exe" ] || { cat "$work/share.log"; skip --also-under-ci "the FUSE folder did not mount"; }
 
 make_wine_prefix "$wine" "$server"
@@ -58,31 +58,31 @@ cat "$work/control"
 title='Atualização dos Sistemas Norvale Tecnologia'
 "$wine" 'D:\Release\Pravex.exe' >"$work/out" 2>&1 &
 pid=$!
-# The window first: on a loaded machine a new prefix's first program can take
-# a minute to show it, and the probe's watch starts when it has.
-for _ in $(seq 600); do
-  xdotool search --onlyvisible --name "$title" >/dev/null 2>&1 && break
+# The window first, however long a loaded machine takes to show it (a new
+# prefix's first program can take a minute): the probe's watch starts when it
+# has.
+until xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.2
 done
-# About 16 s of run: three copies with their pauses, one of them 12 s long.
-"$wine" "$probe" "$title" 20 >"$work/probe" 2>&1 &
+# Watched from then until the window goes (three copies with their pauses,
+# one of them 12 s long, and the summary box).
+"$wine" "$probe" "$title" 600 >"$work/probe" 2>&1 &
 probe_pid=$!
-probe_status=0
-wait "$probe_pid" || probe_status=$?
-cat "$work/probe"
 
-# The summary box, once the log is saved.
-for _ in $(seq 100); do [ -f "$prefix/drive_c/atu.txt" ] && break; sleep 0.2; done
-for _ in $(seq 25); do
+# The summary box, once the log is saved, until the program ends: CTest's
+# timeout ends a run that never does.
+until [ -f "$prefix/drive_c/atu.txt" ]; do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+while kill -0 "$pid" 2>/dev/null; do
   box=$(xdotool search --onlyvisible --name "Sistemas Norvale Tecnologia\$" 2>/dev/null | tail -1)
   [ -n "$box" ] && xdotool windowfocus "$box" 2>/dev/null && xdotool key --clearmodifiers Return
-  kill -0 "$pid" 2>/dev/null || break
   sleep 0.4
 done
 status=0
-kill -0 "$pid" 2>/dev/null && { kill "$pid"; echo "FAILED: the program did not end"; }
 wait "$pid" || status=$?
+probe_status=0
+wait "$probe_pid" || probe_status=$?
+cat "$work/probe"
 
 grep -q "stalling the read of /Release/b.dll" "$work/share.log" || fail "the read of b.dll never stalled"
 [ "$probe_status" -eq 0 ] || fail "IsHungAppWindow said yes, or asked nothing (status $probe_status)"

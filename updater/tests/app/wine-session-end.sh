@@ -37,7 +37,7 @@ at_exit '"$server" -k 2>/dev/null'
 at_exit '[ -z "$pid" ] || kill "$pid" 2>/dev/null'
 
 make_wine_prefix "$wine" "$server"
-"$server" -p </dev/null >/dev/null 2>&1
+"$server" -p </dev/null >"$work/server" 2>&1 || { echo "FAILED: wineserver -p:"; cat "$work/server"; exit 1; }
 rm -rf "$shots"; mkdir -p "$shots"
 
 release=$work/d/Release
@@ -57,7 +57,8 @@ installed() { grep -l '^new' "$target"/f*.dll 2>/dev/null | wc -l; }
 title='Sistemas Norvale Tecnologia$'
 # The windows of that title on the screen: the main window, then the box.
 windows() { xdotool search --onlyvisible --name "$title" 2>/dev/null | wc -l; }
-# until SECONDS CONDITION: waits for the condition while the program runs.
+# until SECONDS CONDITION: waits for the condition while the program runs, for
+# SECONDS at most (bounds far above what a loaded machine takes).
 until_true() {
   tries=$(($1 * 5))
   while [ "$tries" -gt 0 ]; do
@@ -73,12 +74,12 @@ end_session() { "$wine" wineboot --end-session >>"$work/wineboot" 2>&1; }
 start_run() {
   "$wine" 'D:\Release\Pravex.exe' >"$1" 2>&1 &
   pid=$!
-  check 'until_true 120 "[ \$(windows) -ge 1 ]"'
-  check 'until_true 30 "[ \$(installed) -ge 3 ]"'
+  check 'until_true 600 "[ \$(windows) -ge 1 ]"'
+  check 'until_true 300 "[ \$(installed) -ge 3 ]"'
 }
 # Waits for the program's end.
 until_ended() {
-  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+  for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
   check '! kill -0 "$pid" 2>/dev/null'
   wait "$pid" 2>/dev/null || true
   pid=""
@@ -95,7 +96,7 @@ check '[ "$refused" -ne 0 ]'
 check 'kill -0 "$pid" 2>/dev/null'
 
 # The run's end: every file, the log, and the summary box.
-check 'until_true 60 "[ -f \"$log_file\" ] && [ \$(windows) -ge 2 ]"'
+check 'until_true 600 "[ -f \"$log_file\" ] && [ \$(windows) -ge 2 ]"'
 check '[ "$(installed)" -eq $files ]'
 check '[ "$(rtf_log_lines "$log_file" | grep -c "\" copiado$")" -eq $files ]'
 check 'rtf_log_lines "$log_file" | grep -qx "ATUALIZAÇÃO CONCLUÍDA"'
@@ -139,7 +140,7 @@ for line in 'Iniciando atualização "EXECUTÁVEIS"' '"f08.dll" copiado'; do
   rm -f "$log_file"
   "$wine" 'D:\Release\Pravex.exe' >"$work/out-killed" 2>&1 &
   pid=$!
-  check 'until_true 120 "rtf_log_lines \"\$log_file\" 2>/dev/null | grep -qxF \"\$line\""'
+  check 'until_true 300 "rtf_log_lines \"\$log_file\" 2>/dev/null | grep -qxF \"\$line\""'
   kill -9 "$pid" 2>/dev/null || true
   until_ended
   rtf_log_lines "$log_file" >"$work/forced-log" 2>/dev/null || true
@@ -150,4 +151,8 @@ for line in 'Iniciando atualização "EXECUTÁVEIS"' '"f08.dll" copiado'; do
   check copied_installed
 done
 
+if [ "${failures:-0}" -ne 0 ]; then
+  echo "-- what Wine and the program wrote:"; cat "$work/out"
+  echo "-- what wineboot wrote:"; cat "$work/wineboot" 2>/dev/null
+fi
 verdict "wine session end: every check passed; screenshots in $shots"

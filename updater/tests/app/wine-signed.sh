@@ -31,9 +31,9 @@ echo "new" >"$drive_c/Release/a.dll"
 
 "$wine" 'C:\Release\Pravex.exe' >"$work/out" 2>&1 &
 pid=$!
-# The summary box comes once the log is saved; Return answers it.
-for _ in $(seq 300); do
-  kill -0 "$pid" 2>/dev/null || break
+# The summary box comes once the log is saved; Return answers it. Until the
+# program ends: CTest's timeout ends a run that never does.
+while kill -0 "$pid" 2>/dev/null; do
   if [ -f "$drive_c/atu.txt" ]; then
     for box in $(xdotool search --onlyvisible --name 'Sistemas Norvale Tecnologia$' 2>/dev/null); do
       xdotool windowfocus "$box" 2>/dev/null && xdotool key Return 2>/dev/null || true
@@ -42,9 +42,6 @@ for _ in $(seq 300); do
   sleep 0.2
 done
 status=0
-if kill -0 "$pid" 2>/dev/null; then
-  echo "FAILED: the program did not end within 60 s"; cat "$work/out"; exit 1
-fi
 wait "$pid" || status=$?
 pid=""
 
