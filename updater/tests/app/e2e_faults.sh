@@ -205,7 +205,7 @@ else
     until mountpoint -q "$share" || ! kill -0 "$share_pid" 2>/dev/null; do sleep 0.05; done
     check 'mountpoint -q "$share" || ! cat "$dir/share.log"'
     temps "$target" >"$dir/before"
-    run_case "mount --bind '$share/big.bin' '$release/big.bin'" \
+    run_case "mount --bind '$share/big.bin' /mnt/d/Release/big.bin" \
       'until grep -q "^stalling the read" "$1/share.log" &&
              ls -A /mnt/c/Norvale/GTarvo | grep "^\.big\.bin\.pravex-" | grep -qvxF -f "$1/before"; do
          # A run that ends, or shows its summary, without that read is a failure.
