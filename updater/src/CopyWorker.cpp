@@ -13,7 +13,7 @@ CopyWorker::CopyWorker(CopyHost& host) : host_(host) {}
 
 void CopyWorker::run() {
   positionCounter_ = 0;
-  while (!Terminated() && !stepFailed_) {
+  while (!listDone_) {
     QMetaObject::invokeMethod(
         this, [this] { CopyStep(); }, Qt::BlockingQueuedConnection);
     ++positionCounter_;
@@ -21,16 +21,13 @@ void CopyWorker::run() {
   emit Done(this);
 }
 
+// The phase ends with the step of its list's last entry, whatever that step
+// did; an empty list ends it at the first step, which copies nothing.
 void CopyWorker::CopyStep() {
   const FileList& files = host_.Files();
-  if (positionCounter_ >= files.Count()) {
-    stepFailed_ = true;
-    return;
-  }
-  if (platform::IsOwnFileName(files.At(positionCounter_), host_.OwnFileName())) {
-    if (positionCounter_ == files.Count() - 1) Terminate();
-    return;
-  }
+  listDone_ = positionCounter_ + 1 >= files.Count();
+  if (positionCounter_ >= files.Count()) return;
+  if (platform::IsOwnFileName(files.At(positionCounter_), host_.OwnFileName())) return;
   CopyAndLog(files.At(positionCounter_));
   // Its conclude line or error line is on the disk before the next step.
   host_.StepLogged();
@@ -98,8 +95,8 @@ void CopyWorker::LogCopy() {
   AdvanceProgress();
 }
 
+// The bar only shows how far the phase is; it never ends it.
 void CopyWorker::AdvanceProgress() {
   GradientProgressBar& progress = host_.Progress();
   progress.setPosition(progress.position() + 1);
-  if (progress.position() == progress.maximum()) Terminate();
 }

@@ -6,10 +6,12 @@
 // the step's file calls themselves go to a helper thread while the GUI thread
 // processes its events (WindowLive.h). When the body ends, Done is emitted through a blocking
 // connection: the completion handler runs on the GUI thread while this thread waits.
+//
+// The phase ends after the step of its list's last entry; the progress bar
+// only shows how far it is.
 #pragma once
 
 #include <QThread>
-#include <atomic>
 #include <cstddef>
 
 #include "CopyHost.h"
@@ -19,10 +21,6 @@ class CopyWorker : public QThread {
 
  public:
   explicit CopyWorker(CopyHost& host);
-
-  // The stop request, read by the body before each step.
-  void Terminate() { terminated_ = true; }
-  bool Terminated() const { return terminated_; }
 
  signals:
   void Done(CopyWorker* sender);
@@ -45,7 +43,8 @@ class CopyWorker : public QThread {
 
   std::size_t positionCounter_ = 0;
   bool copied_ = false;
-  // Set by a step that finds no entry at the position counter: the body ends.
-  bool stepFailed_ = false;
-  std::atomic<bool> terminated_{false};
+  // Set by the step of the list's last entry (or of an empty list): the body
+  // ends after it. Written on the GUI thread by the step, read by the body
+  // once the blocking call of that step has returned.
+  bool listDone_ = false;
 };

@@ -12,13 +12,15 @@
 #include <QTextEdit>
 #include <QtMath>
 #include <QTimer>
-#include <array>
 
 #include "CaseBlindFolder.h"
 #include "Delay.h"
 #include "DisplayName.h"
+#include "Edition.h"
 #include "Housekeeping.h"
 #include "LogLines.h"
+#include "LogPlaces.h"
+#include "NFeFolders.h"
 #include "ReleaseCheck.h"
 #include "StatusLogRtf.h"
 #include "UThAtuExe.h"
@@ -118,13 +120,12 @@ void TFPrincipal::FormCreate() {
       options_.ownExecutable.empty() ? platform::OwnExecutablePath() : options_.ownExecutable;
   ownFileName_ = ownExecutable.filename();
   sourceFolder_ = platform::AsFolder(ownExecutable.parent_path());
-  editionLetter_ = platform::ReadProfileString(
-      platform::ResolveCaseBlind(sourceFolder_, "PROGRAMA.INI"), "PROGRAMA", "Nome", "G");
-  const bool backOffice = editionLetter_ == "G";
-  targetFolder_ = core::ResolveFolderCaseBlind(platform::FromWindowsPath(
-      backOffice ? "C:\\Norvale\\GTarvo\\" : "C:\\Norvale\\Frente de caixa\\"));
-  systemDisplayName_ =
-      backOffice ? QStringLiteral("Gerencial Tarvo") : QStringLiteral("Comercial Tarvo");
+  const core::Edition edition = core::EditionFor(platform::ReadProfileString(
+      platform::ResolveCaseBlind(sourceFolder_, "PROGRAMA.INI"), "PROGRAMA", "Nome", "G"));
+  backOffice_ = edition.backOffice;
+  targetFolder_ = core::ResolveFolderCaseBlind(platform::FromWindowsPath(edition.defaultFolder));
+  systemDisplayName_ = QString::fromUtf8(edition.displayName.data(),
+                                         static_cast<qsizetype>(edition.displayName.size()));
 }
 
 void TFPrincipal::showEvent(QShowEvent* event) {
@@ -274,9 +275,8 @@ void TFPrincipal::RefuseRelease() {
   AddLogLine(kSeparatorLine);
   for (const core::ReleaseFault& fault : releaseCheck_.faults)
     AddLogLine(QString::fromStdString(core::ReleaseFaultLine(fault)));
-  CloseRun({QString::fromStdString(core::NotRealizedLine()),
-            QString::fromStdString(core::RefusedReleaseAdviceLine())},
-           kCopyFailed);
+  outcome_.RefuseRelease();
+  CloseRun();
 }
 
 const platform::Sha256Digest* TFPrincipal::ListedDigest(const platform::Path& source) const {
@@ -284,32 +284,10 @@ const platform::Sha256Digest* TFPrincipal::ListedDigest(const platform::Path& so
 }
 
 platform::Path TFPrincipal::PrepareNFeFolders() {
-  const NFeFolders folders = WhileWindowLive([&] { return MakeNFeFolders(); });
+  const core::NFeFolders folders =
+      WhileWindowLive([&] { return core::MakeNFeFolders(sourceFolder_, targetFolder_); });
   targetNFeFolder_ = folders.installed;
   return folders.release;
-}
-
-// The release's NFe folder, and the installation's, made with its tree when
-// it is missing. Both empty when the release has none.
-TFPrincipal::NFeFolders TFPrincipal::MakeNFeFolders() const {
-  const platform::Path releaseNFe = platform::ResolveCaseBlind(sourceFolder_, "NFe");
-  if (!platform::IsFolder(releaseNFe)) return {};
-  const platform::Path installedNFe = platform::ResolveCaseBlind(targetFolder_, "NFe");
-  if (!platform::IsFolder(installedNFe)) {
-    static constexpr std::array<const char*, 8> kSubfolders{
-        "01-envio", "02-envio_lote", "03-retorno", "04-enviados",
-        "05-erro",  "06-backup",     "07-validos", "schemas"};
-    try {
-      platform::CreateSingleFolder(installedNFe);
-      for (const char* subfolder : kSubfolders) {
-        platform::CreateSingleFolder(platform::ResolveCaseBlind(installedNFe, subfolder));
-      }
-    } catch (...) {
-      // A failure ends the tree's creation and is not reported.
-    }
-  }
-  return {platform::AsFolder(releaseNFe),
-          platform::AsFolder(platform::ResolveCaseBlind(targetFolder_, "NFe"))};
 }
 
 void TFPrincipal::StartExeWorker() {
@@ -357,7 +335,7 @@ void TFPrincipal::ExeWorkerDone(CopyWorker*) {
   ui_->rbExe->setChecked(true);
   MigrateOrderPadFiles();
   CopyDllsFolder();
-  if (editionLetter_ != "G") RemoveBackOfficePrograms();
+  if (!backOffice_) RemoveBackOfficePrograms();
   AddLogLine(QString::fromStdString(core::PhaseFinishedLine(core::Phase::kExecutables)));
   AddLogLine(kSeparatorLine);
   liveLog_.StepLogged(LiveLogFile::Step::kOther);
@@ -368,7 +346,7 @@ void TFPrincipal::ExeWorkerDone(CopyWorker*) {
     StartNFeWorker();
     return;
   }
-  FinishRun();
+  CloseRun();
 }
 
 void TFPrincipal::NFeWorkerDone(CopyWorker*) {
@@ -378,25 +356,14 @@ void TFPrincipal::NFeWorkerDone(CopyWorker*) {
   AddLogLine(QString::fromStdString(core::PhaseFinishedLine(core::Phase::kNFe)));
   AddLogLine(kSeparatorLine);
   liveLog_.StepLogged(LiveLogFile::Step::kOther);
-  FinishRun();
-}
-
-QString TFPrincipal::SummaryFirstLine() const {
-  return QString::fromStdString(core::OutcomeLine(failedCopies_));
-}
-
-void TFPrincipal::FinishRun() {
-  QStringList closing{SummaryFirstLine()};
-  if (failedCopies_ > 0)
-    closing.append(QString::fromStdString(core::FailedCopiesLine(failedCopies_)));
-  CloseRun(closing, failedCopies_ == 0 ? kClean : kCopyFailed);
+  CloseRun();
 }
 
 // The closing lines, the times and the separator, the log saved, the summary
-// box (the closing lines, the log's failure to be saved after the first)
-// and the end of the run.
-void TFPrincipal::CloseRun(const QStringList& closing, int exitStatus) {
-  for (const QString& line : closing) AddLogLine(line);
+// box and the end of the run.
+void TFPrincipal::CloseRun() {
+  const std::vector<std::string> closing = outcome_.ClosingLines();
+  for (const std::string& line : closing) AddLogLine(QString::fromStdString(line));
   AddLogLine(QString::fromStdString(core::StartTimeLine(startTime_)));
   AddLogLine(QString::fromStdString(core::EndTimeLine(platform::LocalTimeOfDay())));
   AddLogLine(kSeparatorLine);
@@ -405,15 +372,9 @@ void TFPrincipal::CloseRun(const QStringList& closing, int exitStatus) {
   // Everything the run writes is on the disk: the session may end during the
   // summary box, which would otherwise hold a shutdown until someone read it.
   sessionEndGuard_.Release();
-  QString summary = closing.front();
-  if (!logSaved) summary += QStringLiteral("\nNão foi possível salvar o registro da atualização.");
-  for (qsizetype i = 1; i < closing.size(); ++i) summary += QLatin1Char('\n') + closing[i];
-  summary += QLatin1Char('\n') + QString::fromStdString(core::StartTimeLine(startTime_));
-  summary +=
-      QLatin1Char('\n') + QString::fromStdString(core::EndTimeLine(platform::LocalTimeOfDay()));
-  prompts_.ShowMessage(this, summary);
-  // A log saved nowhere is an error of the run: nobody can read what it did.
-  EndRun(logSaved ? exitStatus : kCopyFailed);
+  prompts_.ShowMessage(this, QString::fromStdString(core::SummaryText(closing, logSaved, startTime_,
+                                                                      platform::LocalTimeOfDay())));
+  EndRun(outcome_.Status(logSaved));
 }
 
 void TFPrincipal::EndRun(int exitStatus) {
@@ -526,24 +487,12 @@ void TFPrincipal::RemoveBackOfficePrograms() {
 
 bool TFPrincipal::SaveLog() { return liveLog_.SaveFinal(); }
 
-// c:\atu.txt, else atu.txt in the root of the program's own drive, else
-// beside the program, so that the log of the run is never lost silently.
 // A place in use is waited for as a copy step waits, off the window's
 // thread, which stays live.
 std::vector<platform::Path> TFPrincipal::LogPlaces() const {
-  return {
-      platform::ResolveCaseBlind(platform::FromWindowsPath("c:\\"), "atu.txt"),
-      platform::ResolveCaseBlind(platform::DriveRootOf(sourceFolder_ / ownFileName_), "atu.txt"),
-      platform::ResolveCaseBlind(sourceFolder_, "atu.txt"),
-  };
+  return core::LogPlaces(sourceFolder_, ownFileName_);
 }
 
-// A log written into the release folder before the listing would be listed
-// and installed as one of the release's files.
 std::vector<platform::Path> TFPrincipal::LogPlacesDuringRun() const {
-  std::vector<platform::Path> places = LogPlaces();
-  std::erase_if(places, [&](const platform::Path& place) {
-    return platform::AsFolder(place.parent_path()) == sourceFolder_;
-  });
-  return places;
+  return core::LogPlacesDuringRun(sourceFolder_, ownFileName_);
 }

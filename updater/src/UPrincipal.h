@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -16,6 +15,7 @@
 #include "Prompts.h"
 #include "ReleaseCheck.h"
 #include "RunOptions.h"
+#include "RunOutcome.h"
 #include "SessionEndGuard.h"
 
 namespace Ui {
@@ -29,7 +29,12 @@ class TFPrincipal : public QWidget, public CopyHost {
  public:
   // The exit status of the program; kOtherRunOn: another run was under way
   // on the workstation, and this start touched nothing.
-  enum ExitStatus { kClean = 0, kCopyFailed = 1, kAborted = 2, kOtherRunOn = 3 };
+  enum ExitStatus {
+    kClean = core::kClean,
+    kCopyFailed = core::kWithErrors,
+    kAborted = core::kCancelled,
+    kOtherRunOn = core::kOtherRunOn
+  };
 
   static QString Title();
 
@@ -47,7 +52,7 @@ class TFPrincipal : public QWidget, public CopyHost {
   void StepLogged() override;
   const platform::Path& OwnFileName() const override { return ownFileName_; }
   int PauseHundredths() const override { return options_.pauseHundredths; }
-  void CountFailedCopy() override { ++failedCopies_; }
+  void CountFailedCopy() override { outcome_.CountFailedCopy(); }
   void ShowWaitingFor(const QString& name) override;
   void EndWaiting() override;
   const platform::Sha256Digest* ListedDigest(const platform::Path& source) const override;
@@ -78,20 +83,14 @@ class TFPrincipal : public QWidget, public CopyHost {
   bool ConfirmTargetFolder();
   bool CheckRelease();
   void RefuseRelease();
-  struct NFeFolders {
-    platform::Path release;
-    platform::Path installed;
-  };
   platform::Path PrepareNFeFolders();
-  NFeFolders MakeNFeFolders() const;
   void StartExeWorker();
   void StartNFeWorker();
   void StartWorker(std::unique_ptr<CopyWorker> worker, const platform::Path& folder,
                    void (TFPrincipal::*completion)(CopyWorker*));
   void ExeWorkerDone(CopyWorker* sender);
   void NFeWorkerDone(CopyWorker* sender);
-  void FinishRun();
-  void CloseRun(const QStringList& closing, int exitStatus);
+  void CloseRun();
 
   // Housekeeping
   void DeleteAuthenticationList();
@@ -106,7 +105,6 @@ class TFPrincipal : public QWidget, public CopyHost {
   std::vector<platform::Path> LogPlacesDuringRun() const;
   // The state panel's "AGUARDANDO <name>" for a file call that stalls.
   StalledCallNotice WaitingFor(const QString& name);
-  QString SummaryFirstLine() const;
   void EndRun(int exitStatus);
 
   std::unique_ptr<Ui::TFPrincipal> ui_;
@@ -115,7 +113,8 @@ class TFPrincipal : public QWidget, public CopyHost {
 
   platform::Path ownFileName_;
   platform::Path sourceFolder_;
-  std::string editionLetter_;
+  // The back office's edition: its installation keeps the back office's programs.
+  bool backOffice_ = true;
   platform::Path targetFolder_;
   QString systemDisplayName_;
   platform::Path sourceNFeFolder_;
@@ -132,7 +131,7 @@ class TFPrincipal : public QWidget, public CopyHost {
 
   int lineCounter_ = 0;
   int characterTotal_ = 0;
-  int failedCopies_ = 0;
+  core::RunOutcome outcome_;
   // The state panel's text from before a copy began to wait; empty otherwise.
   QString stateBeforeWait_;
 
