@@ -112,6 +112,13 @@ const Tree kRelease{
 const std::vector<std::string> kChecked{"alpha.dll", "Ação e espaço.exe", "dlls/.card.dll",
                                         "dlls/sub/x.dll", "NFe/nota.xml"};
 
+// kRelease below `root`, its dot files hidden on every platform.
+void MakeRelease(const Path& root) {
+  MakeTree(root, kRelease);
+  testing_tree::MarkDotFileHidden(root / ".hidden");
+  testing_tree::MarkDotFileHidden(root / "dlls" / ".card.dll");
+}
+
 struct ReleaseCase {
   const char* what;
   Tree changes;              // written over the release; an empty content "" stays a file
@@ -178,7 +185,7 @@ TEST(ReleaseCheck, RefusesWhatDiffersFromTheManifest) {
   };
   for (const ReleaseCase& c : cases) {
     TempFolder dir;
-    MakeTree(dir.path(), kRelease);
+    MakeRelease(dir.path());
     MakeTree(dir.path(), c.changes);
     for (const std::string& name : c.removed)
       std::filesystem::remove(dir / platform::PathFromUtf8(name));
@@ -191,7 +198,7 @@ TEST(ReleaseCheck, RefusesWhatDiffersFromTheManifest) {
 
 TEST(ReleaseCheck, AWholeReleaseGivesTheDigestOfEveryCheckedFile) {
   TempFolder dir;
-  MakeTree(dir.path(), kRelease);
+  MakeRelease(dir.path());
   testing_tree::WriteFile(dir / "SHA256SUMS", ManifestOf(kRelease, kChecked));
   const Checked checked = CheckOf(dir.path());
   ASSERT_TRUE(checked.lines.empty());
@@ -210,7 +217,7 @@ TEST(ReleaseCheck, AWholeReleaseGivesTheDigestOfEveryCheckedFile) {
 
 TEST(ReleaseCheck, AReleaseWithoutAManifestIsNotChecked) {
   TempFolder dir;
-  MakeTree(dir.path(), kRelease);
+  MakeRelease(dir.path());
   const Checked checked = CheckOf(dir.path());
   EXPECT_FALSE(checked.check.hasManifest);
   EXPECT_TRUE(checked.check.faults.empty());
@@ -222,7 +229,7 @@ TEST(ReleaseCheck, AReleaseWithoutAManifestIsNotChecked) {
 // listed digest is reported, unless the copy reported it already.
 TEST(ReleaseCheck, FindsDamagedInstalledDllsAfterTheirCopy) {
   TempFolder dir;
-  MakeTree(dir / "release", kRelease);
+  MakeRelease(dir / "release");
   testing_tree::WriteFile(dir / "release/SHA256SUMS", ManifestOf(kRelease, kChecked));
   const Checked checked = CheckOf(dir / "release");
   ASSERT_TRUE(checked.lines.empty());

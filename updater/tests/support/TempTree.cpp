@@ -8,6 +8,10 @@
 
 #include "Platform.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace testing_tree {
 
 TempFolder::TempFolder() {
@@ -91,6 +95,16 @@ std::vector<std::string> TreeOf(const fs::path& root) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+void MarkDotFileHidden(const fs::path& file) {
+#ifdef _WIN32
+  const DWORD attributes = ::GetFileAttributesW(file.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) throw std::runtime_error("no such file to hide");
+  ::SetFileAttributesW(file.c_str(), attributes | FILE_ATTRIBUTE_HIDDEN);
+#else
+  (void)file;
+#endif
 }
 
 }  // namespace testing_tree

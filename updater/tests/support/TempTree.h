@@ -41,6 +41,11 @@ std::string ReadFile(const fs::path& file);
 // Creates the folders and files of `tree` below `root`.
 void MakeTree(const fs::path& root, const Tree& tree);
 
+// Gives a file whose name starts with "." the hidden attribute on Windows,
+// where hidden is an attribute and not a name (Wine marks such names hidden by
+// default in some versions only); on Linux such a name is hidden already.
+void MarkDotFileHidden(const fs::path& file);
+
 // The folders and regular files below `root`, with their contents.
 Tree ReadTree(const fs::path& root);
 
