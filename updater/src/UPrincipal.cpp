@@ -202,11 +202,7 @@ void TFPrincipal::FormActivate() {
   // change to the installation.
   if (!CheckRelease()) return;
   sourceNFeFolder_ = PrepareNFeFolders();
-  startTime_ = platform::LocalTimeOfDay();
-  ui_->sbBarra->setText(DisplayName(targetFolder_));
-  AddLogLine(kSeparatorLine);
-  AddLogLine(QString::fromStdString(core::SystemLine(systemDisplayName_.toStdString())));
-  AddLogLine(kSeparatorLine);
+  StartLog();
   AddLogLine(QString::fromStdString(core::PhaseStartedLine(core::Phase::kExecutables)));
   AddLogLine(kSeparatorLine);
   liveLog_.Begin(startTime_);
@@ -267,12 +263,18 @@ bool TFPrincipal::CheckRelease() {
   return true;
 }
 
-void TFPrincipal::RefuseRelease() {
+// The run's start time and its log's header: the separator, the system's
+// name, the separator.
+void TFPrincipal::StartLog() {
   startTime_ = platform::LocalTimeOfDay();
   ui_->sbBarra->setText(DisplayName(targetFolder_));
   AddLogLine(kSeparatorLine);
   AddLogLine(QString::fromStdString(core::SystemLine(systemDisplayName_.toStdString())));
   AddLogLine(kSeparatorLine);
+}
+
+void TFPrincipal::RefuseRelease() {
+  StartLog();
   for (const core::ReleaseFault& fault : releaseCheck_.faults)
     AddLogLine(QString::fromStdString(core::ReleaseFaultLine(fault)));
   outcome_.RefuseRelease();

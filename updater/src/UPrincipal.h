@@ -82,6 +82,7 @@ class TFPrincipal : public QWidget, public CopyHost {
 
   bool ConfirmTargetFolder();
   bool CheckRelease();
+  void StartLog();
   void RefuseRelease();
   platform::Path PrepareNFeFolders();
   void StartExeWorker();
