@@ -4,7 +4,9 @@
 # scripts: every *.sh (the scripts, the library, the test scripts, the
 # benchmarks' runners), every other file of the tree that starts with a sh
 # shebang (x, .ci/run), and every *.sh.in template as CMake configures it,
-# each @NAME@ made a path (the tree's own for CMAKE_SOURCE_DIR).
+# each @NAME@ made a path (the tree's own for CMAKE_SOURCE_DIR). Then none of
+# them but the library's own defines again what the library holds (its
+# clean-up on exit, skip, checks and verdict, median, phase).
 # usage: shellcheck_test.sh SOURCE_DIR     (exit 77: skipped, no shellcheck)
 set -eu
 NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
@@ -36,4 +38,16 @@ if ! shellcheck -x $scripts; then
   echo "to see them again: (cd $1 && scripts/tests/shellcheck_test.sh .)"
   exit 1
 fi
-echo "every shell script is shellcheck clean ($(shellcheck --version | sed -n 's/^version: //p'))"
+# What the library holds, written again elsewhere: an EXIT trap (at_exit
+# keeps one list per script), or a function of one of the library's names.
+for file in $scripts; do
+  case "$file" in ./scripts/lib/*|"$work"/*) continue ;; esac
+  grep -nE '^[[:space:]]*trap .* EXIT|^[[:space:]]*(at_exit|skip|fail|check|verdict|median|phase)[[:space:]]*\(\)' "$file" |
+    sed "s|^|$file:|" || true
+done >"$work/again"
+if [ -s "$work/again" ]; then
+  cat "$work/again"
+  echo "FAILED: these scripts define again what scripts/lib/norvale.sh holds: source it and use its own"
+  exit 1
+fi
+echo "every shell script is shellcheck clean and on the library ($(shellcheck --version | sed -n 's/^version: //p'))"

@@ -12,12 +12,13 @@
 #   contents_test.sh BUILD_DIR PROJECT_SOURCE_DIR
 set -eu
 build=$1 top=$2
+NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
+# shellcheck source=scripts/lib/norvale.sh
+. "$NV_TOP/scripts/lib/norvale.sh"
 # shellcheck source=acctfuncs/tests/package/debs.sh
 . "$top/acctfuncs/tests/package/debs.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/lumidra-debs.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAILED [$case]: $1"; failures=$((failures + 1)); }
+at_exit 'rm -rf "$work"'
 
 version=$(sed -n '1s/^lumidra (\([^)]*\)).*/\1/p' "$top/acctfuncs/debian/changelog")
 arch=$(dpkg --print-architecture)
@@ -86,4 +87,4 @@ fi
 grep -qF 'pravex.zip holds a file named SHA256SUMS' "$work/refused.log" || fail "refused with: $(cat "$work/refused.log")"
 [ ! -e "$work/refused/SHA256SUMS" ] || fail "a SHA256SUMS was written beside the refused zip"
 
-[ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
+verdict "the packages, their contents and their checksums hold"

@@ -17,8 +17,6 @@ require_commands sha256sum find xargs
 
 work=$(mktemp -d /tmp/pravex-sums-XXXXXX)
 at_exit 'rm -rf "$work"'
-fail=0
-check() { if ! eval "$1"; then echo "FAILED [$case]: $1"; fail=1; fi; }
 # Runs the tool in FOLDER, with no argument: the folder is the current one.
 write_sums() {
   # shellcheck disable=SC2086 # the runner's words
@@ -56,5 +54,4 @@ echo "stale" >"$work/sample/SHA256SUMS"
 check 'write_sums "$work/sample"'
 check 'cmp -s "$sample/SHA256SUMS" "$work/sample/SHA256SUMS" || diff "$sample/SHA256SUMS" "$work/sample/SHA256SUMS"'
 
-[ $fail -eq 0 ] && echo "sums: the program and the command list the same files"
-exit $fail
+verdict "sums: the program and the command list the same files"
