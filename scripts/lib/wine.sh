@@ -60,3 +60,28 @@ make_wine_prefix() {
     >/dev/null 2>&1 || true
   "$2" -w
 }
+
+# A Windows program's exit code as Windows gives it. Under Wine the Unix
+# status of the program's process is not always that code: Wine closes the
+# process's connection to its server before the Unix side's exit handlers run
+# (those of the graphics libraries a window loads among them), and the server
+# kills with SIGKILL a process still there a second later, so that on a loaded
+# machine a program that returned 0 ends with Unix status 137.
+#
+# exit_code_watch PROBE NAME FILE [RUNNER]: starts PROBE
+# (pravex_exit_code_probe.exe) in the background, through RUNNER when given,
+# on the one running process named NAME, which it waits for; what it reads
+# goes to FILE. exit_code_of FILE then waits for the probe and sets `status`
+# to the code, or to "none" when it read none (what the probe said goes to
+# standard error). Neither runs in a subshell: the probe is this shell's job.
+exit_code_watch() {
+  # shellcheck disable=SC2086 # the runner's words
+  ${4:-} "$wine" "$1" "$2" 600 >"$3" 2>&1 &
+  nv_exit_watch=$!
+}
+# shellcheck disable=SC2034 # status is for the caller
+exit_code_of() {
+  wait "$nv_exit_watch" 2>/dev/null || true
+  status=$(sed -n 's/^exit code \([0-9][0-9]*\)$/\1/p' "$1")
+  [ -n "$status" ] || { cat "$1" >&2; status=none; }
+}

@@ -13,12 +13,18 @@ target_link_options(pravex_hold_file PRIVATE -municode)
 add_executable(pravex_foreground_probe ForegroundProbe.cpp)
 target_link_options(pravex_foreground_probe PRIVATE -municode)
 
+# And one that reads a program's exit code as Windows gives it: under Wine
+# the Unix status of a program's process is not always that code (see the
+# program's own comment).
+add_executable(pravex_exit_code_probe ExitCodeProbe.cpp)
+target_link_options(pravex_exit_code_probe PRIVATE -municode)
+
 add_test(NAME pravex_wine_e2e
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine-e2e.sh $<TARGET_FILE:Pravex>
           $<TARGET_FILE:pravex_hold_file> $<TARGET_FILE:pravex_foreground_probe>
           ${NV_WINE64} ${NV_WINESERVER}
           ${CMAKE_BINARY_DIR}/wine-e2e ${CMAKE_BINARY_DIR}/wine-e2e-screenshots
-          $<TARGET_FILE:GeraSHA256SUMS>)
+          $<TARGET_FILE:GeraSHA256SUMS> $<TARGET_FILE:pravex_exit_code_probe>)
 # Its many whole runs take minutes on a loaded machine: the timeout only ends
 # one that never would.
 set_tests_properties(pravex_wine_e2e PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900)
@@ -41,7 +47,8 @@ set_tests_properties(pravex.exe.signed PROPERTIES FIXTURES_REQUIRED SignedZips S
 
 add_test(NAME pravex_wine_signed
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine-signed.sh ${CMAKE_BINARY_DIR}/signed/Pravex.exe
-          ${NV_WINE64} ${NV_WINESERVER} ${CMAKE_BINARY_DIR}/wine-signed)
+          ${NV_WINE64} ${NV_WINESERVER} ${CMAKE_BINARY_DIR}/wine-signed
+          $<TARGET_FILE:pravex_exit_code_probe>)
 set_tests_properties(pravex_wine_signed PROPERTIES
   FIXTURES_REQUIRED SignedZips SKIP_RETURN_CODE 77 TIMEOUT 600)
 
@@ -65,5 +72,5 @@ target_link_options(pravex_hung_probe PRIVATE -municode)
 add_test(NAME pravex_wine_hung
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine-hung.sh $<TARGET_FILE:Pravex>
           $<TARGET_FILE:pravex_hung_probe> ${NV_WINE64} ${NV_WINESERVER}
-          ${CMAKE_BINARY_DIR}/wine-hung)
+          ${CMAKE_BINARY_DIR}/wine-hung $<TARGET_FILE:pravex_exit_code_probe>)
 set_tests_properties(pravex_wine_hung PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)

@@ -7,6 +7,7 @@
 # this script's own; the log is read back from C:\atu.txt with unrtf.
 #
 #   wine-e2e.sh PRAVEX.EXE HOLD_FILE.EXE FOREGROUND_PROBE.EXE WINE64 WINESERVER PREFIX SHOTS SUMS.EXE
+#               EXIT_CODE_PROBE.EXE
 #   (exit 77: skipped; SUMS.EXE is GeraSHA256SUMS.exe)
 #
 # PREFIX is this test's own Wine prefix, made on the first run (Wine's own
@@ -14,7 +15,7 @@
 # Variables and functions used only in the code handed to check (eval):
 # shellcheck disable=SC2034,SC2317
 set -eu
-pravex=$1 holder=$2 probe=$3 wine=$4 server=$5 prefix=$6 shots=$7 sums=$8
+pravex=$1 holder=$2 probe=$3 wine=$4 server=$5 prefix=$6 shots=$7 sums=$8 exit_probe=$9
 NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
 # shellcheck source=scripts/lib/norvale.sh
 . "$NV_TOP/scripts/lib/norvale.sh"
@@ -81,16 +82,18 @@ answer() {
 
 title='Sistemas Norvale Tecnologia'
 # start [PATH [RUNNER]]: runs the program by its Windows path (by default
-# D:\Release\Pravex.exe), through RUNNER when given, and waits for its window.
+# D:\Release\Pravex.exe), through RUNNER when given, with its exit code
+# watched, and waits for its window.
 start() {
   seen=""
   # shellcheck disable=SC2086 # the runner's words
   ${2:-} "$wine" "${1:-D:\Release\Pravex.exe}" >"$work/out" 2>&1 &
   pid=$!
+  exit_code_watch "$exit_probe" Pravex.exe "$work/exit-code" "${2:-}"
   answer "$title\$" 600 || fail "the window did not show"
 }
 # finish: answers the summary box once the log is saved, and collects the
-# status once the program ends (CTest's timeout ends a run that never does).
+# exit code once the program ends (CTest's timeout ends a run that never does).
 finish() {
   until [ -f "$log_file" ]; do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
   [ -n "${1:-}" ] && { sleep 0.5; import -window root "$shots/$1.png" 2>/dev/null || true; }
@@ -98,8 +101,8 @@ finish() {
   wait_status
 }
 wait_status() {
-  status=0
-  wait "$pid" || status=$?
+  wait "$pid" || true
+  exit_code_of "$work/exit-code"
 }
 # Runs the release on the share as the root of a user namespace of its own,
 # with a Wine server started inside it (one outside would list every folder
@@ -368,9 +371,10 @@ foreground() {
 }
 check 'foreground Sonda'
 state >"$work/before"
-"$wine" '\\nvserver\releases\outra\Pravex.exe' >"$work/second.out" 2>&1 &
-pid=$!
-wait_status
+# Its Unix status: it ends before it loads a window's libraries, too soon
+# for the probe to find it.
+status=0
+"$wine" '\\nvserver\releases\outra\Pravex.exe' >"$work/second.out" 2>&1 || status=$?
 state >"$work/after"
 check '[ "$status" -eq 3 ]'
 check 'cmp -s "$work/before" "$work/after"'

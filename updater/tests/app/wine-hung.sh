@@ -7,9 +7,10 @@
 # ghosting does: it must never say yes. The run must still end as a clean
 # one, every file installed and the log written.
 #
-#   wine-hung.sh PRAVEX.EXE HUNG_PROBE.EXE WINE64 WINESERVER PREFIX   (exit 77: skipped)
+#   wine-hung.sh PRAVEX.EXE HUNG_PROBE.EXE WINE64 WINESERVER PREFIX EXIT_CODE_PROBE.EXE
+#   (exit 77: skipped)
 set -eu
-pravex=$1 probe=$2 wine=$3 server=$4 prefix=$5
+pravex=$1 probe=$2 wine=$3 server=$4 prefix=$5 exit_probe=$6
 here=$(dirname "$0")
 NV_TOP=$(cd "$here" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
 # shellcheck source=scripts/lib/norvale.sh
@@ -58,6 +59,7 @@ cat "$work/control"
 title='Atualização dos Sistemas Norvale Tecnologia'
 "$wine" 'D:\Release\Pravex.exe' >"$work/out" 2>&1 &
 pid=$!
+exit_code_watch "$exit_probe" Pravex.exe "$work/exit-code"
 # The window first, however long a loaded machine takes to show it (a new
 # prefix's first program can take a minute): the probe's watch starts when it
 # has.
@@ -78,8 +80,8 @@ while kill -0 "$pid" 2>/dev/null; do
   [ -n "$box" ] && xdotool windowfocus "$box" 2>/dev/null && xdotool key --clearmodifiers Return
   sleep 0.4
 done
-status=0
-wait "$pid" || status=$?
+wait "$pid" || true
+exit_code_of "$work/exit-code"
 probe_status=0
 wait "$probe_pid" || probe_status=$?
 cat "$work/probe"

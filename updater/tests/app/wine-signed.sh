@@ -5,9 +5,9 @@
 # installation, the summary box answered. Exit status 0, the file copied and
 # the log saved show that the signature left the program whole.
 #
-#   wine-signed.sh PRAVEX.EXE WINE64 WINESERVER PREFIX     (exit 77: skipped)
+#   wine-signed.sh PRAVEX.EXE WINE64 WINESERVER PREFIX EXIT_CODE_PROBE.EXE   (exit 77: skipped)
 set -eu
-pravex=$1 wine=$2 server=$3 prefix=$4
+pravex=$1 wine=$2 server=$3 prefix=$4 exit_probe=$5
 NV_TOP=$(cd "$(dirname "$0")" && until [ -f scripts/lib/norvale.sh ] || [ "$PWD" = / ]; do cd ..; done && pwd)
 # shellcheck source=scripts/lib/norvale.sh
 . "$NV_TOP/scripts/lib/norvale.sh"
@@ -31,6 +31,7 @@ echo "new" >"$drive_c/Release/a.dll"
 
 "$wine" 'C:\Release\Pravex.exe' >"$work/out" 2>&1 &
 pid=$!
+exit_code_watch "$exit_probe" Pravex.exe "$work/exit-code"
 # The summary box comes once the log is saved; Return answers it. Until the
 # program ends: CTest's timeout ends a run that never does.
 while kill -0 "$pid" 2>/dev/null; do
@@ -41,8 +42,8 @@ while kill -0 "$pid" 2>/dev/null; do
   fi
   sleep 0.2
 done
-status=0
-wait "$pid" || status=$?
+wait "$pid" || true
+exit_code_of "$work/exit-code"
 pid=""
 
 [ "$status" -eq 0 ] || { fail "exit status $status"; cat "$work/out"; }
