@@ -57,8 +57,7 @@ int wmain(int argc, wchar_t* argv[]) {
     return 2;
   }
   ::_setmode(::_fileno(stdout), _O_BINARY);  // lines end in LF alone
-  const ULONGLONG deadline =
-      ::GetTickCount64() + 1000ULL * std::wcstoul(argv[2], nullptr, 10);
+  const ULONGLONG deadline = ::GetTickCount64() + 1000ULL * std::wcstoul(argv[2], nullptr, 10);
   std::vector<DWORD> found = ProcessesNamed(argv[1]);
   while (found.size() != 1 && ::GetTickCount64() < deadline) {
     ::Sleep(50);
