@@ -41,17 +41,24 @@ private_lock_folder() {
   echo '[ ! -d /run/lock ] || mount -t tmpfs -o size=64k,mode=1777 pravex-lock /run/lock || exit 125'
 }
 
+# pass_case_over REASON...: the case at hand ($case) cannot run on this
+# machine: it is said to be skipped, and the script goes on with the next;
+# under CI=true, where the machine has what the case needs, that is a failed
+# check.
+pass_case_over() {
+  if [ "${CI:-}" = true ]; then
+    fail "$* (CI=true: this machine is expected to run it)"
+  else
+    printf 'SKIPPED [%s]: %s\n' "${case:-}" "$*"
+  fi
+}
+
 # Whether this process may be the root of a user namespace of its own, in
-# which root's override of permissions does not hold. When it may not, the
-# case at hand ($case) is passed over and said to be skipped; under CI=true
-# that is a failed check.
+# which root's override of permissions does not hold; when it may not, the
+# case at hand is passed over (pass_case_over).
 may_be_namespace_root() {
   unshare -U -r true 2>/dev/null && return 0
-  if [ "${CI:-}" = true ]; then
-    fail "unshare -U refused (CI=true: this machine is expected to run it)"
-  else
-    echo "SKIPPED [${case:-}]: unshare -U refused (a user namespace)"
-  fi
+  pass_case_over "unshare -U refused (a user namespace)"
   return 1
 }
 

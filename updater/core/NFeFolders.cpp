@@ -16,8 +16,7 @@ NFeFolders MakeNFeFolders(const platform::Path& sourceFolder, const platform::Pa
       // A failure ends the tree's creation and is not reported.
     }
   }
-  return {platform::AsFolder(releaseNFe),
-          platform::AsFolder(platform::ResolveCaseBlind(targetFolder, "NFe"))};
+  return {platform::AsFolder(releaseNFe), platform::AsFolder(installedNFe)};
 }
 
 }  // namespace core

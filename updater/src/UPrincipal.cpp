@@ -193,7 +193,7 @@ void TFPrincipal::FormActivate() {
   if (!ConfirmTargetFolder()) {
     prompts_.ShowMessage(
         this, QStringLiteral("Problemas na atualização.\nA atualização será finalizada."));
-    EndRun(kAborted);
+    EndRun(core::kCancelled);
     return;
   }
   // A shutdown, restart or logoff waits from here until the log is saved.
@@ -379,7 +379,7 @@ void TFPrincipal::CloseRun() {
   EndRun(outcome_.Status(logSaved));
 }
 
-void TFPrincipal::EndRun(int exitStatus) {
+void TFPrincipal::EndRun(core::ExitStatus exitStatus) {
   runEnded_ = true;
   emit RunEnded(exitStatus);
 }

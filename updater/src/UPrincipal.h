@@ -27,15 +27,6 @@ class TFPrincipal : public QWidget, public CopyHost {
   Q_OBJECT
 
  public:
-  // The exit status of the program; kOtherRunOn: another run was under way
-  // on the workstation, and this start touched nothing.
-  enum ExitStatus {
-    kClean = core::kClean,
-    kCopyFailed = core::kWithErrors,
-    kAborted = core::kCancelled,
-    kOtherRunOn = core::kOtherRunOn
-  };
-
   static QString Title();
 
   explicit TFPrincipal(Prompts& prompts, RunOptions options = {}, QWidget* parent = nullptr);
@@ -106,7 +97,7 @@ class TFPrincipal : public QWidget, public CopyHost {
   std::vector<platform::Path> LogPlacesDuringRun() const;
   // The state panel's "AGUARDANDO <name>" for a file call that stalls.
   StalledCallNotice WaitingFor(const QString& name);
-  void EndRun(int exitStatus);
+  void EndRun(core::ExitStatus exitStatus);
 
   std::unique_ptr<Ui::TFPrincipal> ui_;
   Prompts& prompts_;

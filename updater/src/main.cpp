@@ -6,6 +6,7 @@
 #include "Desktop.h"
 #include "Platform.h"
 #include "QtPrompts.h"
+#include "RunOutcome.h"
 #include "UPrincipal.h"
 
 int main(int argc, char* argv[]) {
@@ -14,7 +15,7 @@ int main(int argc, char* argv[]) {
   const platform::RunClaim claim;
   if (claim.OtherRunOn()) {
     platform::BringRunningWindowToFront(TFPrincipal::Title().toStdString());
-    return TFPrincipal::kOtherRunOn;
+    return core::kOtherRunOn;
   }
   QApplication application(argc, argv);
   application.setApplicationDisplayName(TFPrincipal::Title());

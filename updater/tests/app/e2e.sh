@@ -166,8 +166,8 @@ unshare -m sh -c '
   mount --make-rprivate / && mount --bind "$1" /mnt || exit 125
   eval "$4"
   title=$2 out=$3
-  # Waits, up to 120 s (far above a loaded machine), until the program PID shows its box (a second window
-  # with the title).
+  # Waits, up to 120 s (far above a loaded machine), until the program PID
+  # shows its box (a second window with the title).
   shows_box() {
     rounds=600
     until [ "$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | wc -l)" -ge 2 ]; do

@@ -194,8 +194,7 @@ aimed=0
 if [ ! -c /dev/fuse ] || ! command -v fusermount3 >/dev/null ||
    ! /usr/bin/python3 -c 'import fusepy' 2>/dev/null; then
   # The share needs FUSE (fuse3, python3-fusepy).
-  if [ "${CI:-}" = true ]; then echo "FAILED [$case]: no FUSE (CI=true: this machine is expected to run it)"; fail=1
-  else echo "SKIPPED [$case]: no FUSE (/dev/fuse, fuse3 and python3-fusepy)"; fi
+  pass_case_over "no FUSE (/dev/fuse, fuse3 and python3-fusepy)"
 else
   mkdir -p "$share"
   for byte in 1000000 30000000 60000000 95000000; do
